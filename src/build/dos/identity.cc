@@ -1,0 +1,53 @@
+// Routines of the DOS identity.
+#include <cstdio>
+#include <cstring>
+
+#include "build/identity.h"
+#include "build/posix_clock.h"
+#include "build/posix_console.h"
+#include "output/random.h"
+
+extern char** environ;
+
+int StoredSystemError(int err) { return err; }
+
+std::string EnvValue(std::string_view name) {
+  // DOS keeps environment names in upper case: the asked name, cut to 31
+  // characters and upper-cased, must begin the entry exactly.
+  std::string key(name.substr(0, 31));
+  for (char& c : key)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  key += '=';
+  for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
+    if (std::strncmp(*entry, key.c_str(), key.size()) == 0) return *entry + key.size();
+  }
+  return {};
+}
+
+std::string SearchResultFor(std::string_view dir, std::string_view name) {
+  // The candidate exactly as it was built: "QUIP.CFG" for the name itself,
+  // the list entry joined with the name otherwise.
+  if (dir.empty()) return std::string(name);
+  std::string path(dir);
+  if (path.back() != '/') path += '/';
+  path += name;
+  return path;
+}
+
+std::uint32_t ClockSeed() { return TimeOfDaySeed(LocalTimeOfDay()); }
+
+void WriteRuntimeErrorLine(int number, std::uint32_t place) {
+  char line[64];
+  std::snprintf(line, sizeof line, "Runtime error %03d at %04X:%04X.\n", number & 0xFF,
+                static_cast<unsigned>(place >> 16), static_cast<unsigned>(place & 0xFFFF));
+  ConsoleWriteBytes(line);
+}
+
+void SetBreakCheck(bool on) {
+  if (on)
+    BreakRecordPending();
+  else
+    BreakIgnore();
+}
+
+bool BreakIsPending() { return BreakWasPressed(); }

@@ -1,0 +1,53 @@
+// Routines of the OS/2 identity.
+#include <cstdio>
+#include <cstring>
+
+#include "build/identity.h"
+#include "build/posix_clock.h"
+#include "build/posix_console.h"
+#include "build/posix_files.h"
+
+extern char** environ;
+
+// OS/2 error numbers above 88 are stored negative.
+int StoredSystemError(int err) { return err > 88 ? -err : err; }
+
+std::string EnvValue(std::string_view name) {
+  // POSIX environment names are case-sensitive: "PATH" is exactly that
+  // variable, never a "path" that happens to come first.
+  std::string key(name);
+  key += '=';
+  for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
+    if (std::strncmp(*entry, key.c_str(), key.size()) == 0) return *entry + key.size();
+  }
+  return {};
+}
+
+std::string SearchResultFor(std::string_view dir, std::string_view name) {
+  // The full path of the directory that holds the file, letters kept as
+  // they are on a case-sensitive file system.
+  std::string full = OsRealPath(dir.empty() ? std::string_view(".") : dir);
+  if (full.empty()) full = dir.empty() ? "." : std::string(dir);
+  if (full.back() != '/') full += '/';
+  full += name;
+  return full;
+}
+
+std::uint32_t ClockSeed() { return MillisecondsSinceBoot(); }
+
+void WriteRuntimeErrorLine(int number, std::uint32_t place) {
+  char line[64];
+  std::snprintf(line, sizeof line, "Runtime error %d at %08X.\n", number & 0xFF,
+                static_cast<unsigned>(place));
+  ErrorStreamWriteBytes(line);
+}
+
+void SetBreakCheck(bool on) {
+  // OS/2 leaves the break signal to the system's own handling.
+  if (on)
+    BreakRestoreInherited();
+  else
+    BreakIgnore();
+}
+
+bool BreakIsPending() { return false; }

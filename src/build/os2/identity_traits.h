@@ -1,0 +1,12 @@
+// The OS/2 identity, QUIP2: 32-bit counters and random range.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+using EntryCountInt = std::int32_t;
+using RandomWord = std::uint32_t;
+
+inline constexpr std::string_view kBanner =
+    "Quipsmith/2  v0.49 Copyright (c) 2026 the Quipsmith team, released 22 Dec 2026";
+inline constexpr std::string_view kCreditLine = "-=- Quipsmith/2  v0.49";

@@ -1,0 +1,17 @@
+// The POSIX clock layer.
+#pragma once
+
+#include <cstdint>
+
+struct TimeOfDay {
+  int Hours = 0;       // 0 to 23
+  int Minutes = 0;     // 0 to 59
+  int Seconds = 0;     // 0 to 59
+  int Hundredths = 0;  // 0 to 99
+};
+
+/// The local time of day, as a PC's real-time clock gives it.
+TimeOfDay LocalTimeOfDay();
+
+/// Milliseconds since the system started, 32 bits, wrapping.
+std::uint32_t MillisecondsSinceBoot();

@@ -1,0 +1,22 @@
+// How the program's single-byte text is shown on a Linux terminal.
+//
+// Each piece of text (a fixed text of the program, or one value put into a
+// console line) is decided on its own: a piece that is valid UTF-8, holds a
+// multi-byte character and no C1 control is shown as it is; every other piece
+// is code page 437, each byte shown as its Unicode character. In both cases
+// control bytes other than TAB become their code page 437 graphic characters,
+// so no text from a file can send a terminal control sequence.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+/// Appends the piece, shown as UTF-8, to `out`.
+void AppendShownText(std::string& out, std::string_view piece);
+
+/// Appends every byte as its code page 437 character (records of a binary
+/// file written to a terminal).
+void AppendCp437Text(std::string& out, std::string_view bytes);
+
+/// True when the piece is shown as UTF-8 rather than as code page 437.
+bool PieceIsUtf8(std::string_view piece);

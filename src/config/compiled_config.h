@@ -1,0 +1,16 @@
+// The compiled configuration file: EntryTable stored as 111-byte records.
+#pragma once
+
+#include <string_view>
+
+/// Fills EntryTable and EntryCount from the file, or ends the run through
+/// FailWith: a missing file, a damaged one (a size that is not a whole number
+/// of records, more than 256 records, a string length beyond its field) or a
+/// failed read. An open or close that fails ends the run with the runtime
+/// error line.
+void LoadCompiledConfig(std::string_view path);
+
+/// Writes slots 1 to EntryCount as the compiled configuration `path`,
+/// replacing any file that is there. Every failure ends the run with the
+/// runtime error line.
+void WriteCompiledConfig(std::string_view path);

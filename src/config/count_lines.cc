@@ -1,0 +1,27 @@
+#include "config/count_lines.h"
+
+#include <limits>
+
+#include "files/file_result.h"
+#include "files/text_file.h"
+
+namespace {
+
+constexpr int kNotFound = 2;
+
+TextFile gCountedFile;
+
+}  // namespace
+
+std::int32_t CountLines(std::string_view fileName) {
+  if (fileName.empty()) SetFileResult(kNotFound);
+  CheckFileResult();
+  TextFile& file = gCountedFile;
+  OpenTextRead(file, fileName);
+  CheckFileResult();
+  std::uint64_t count = SkipLines(file, std::numeric_limits<std::int32_t>::max());
+  CheckFileResult();
+  CloseText(file);
+  CheckFileResult();
+  return static_cast<std::int32_t>(count);
+}

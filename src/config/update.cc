@@ -1,0 +1,47 @@
+#include "config/update.h"
+
+#include <string>
+
+#include "config/compiled_config.h"
+#include "config/config_entry.h"
+#include "config/count_lines.h"
+#include "files/file_exists.h"
+#include "run/console.h"
+#include "run/pad_right.h"
+#include "run/run_control.h"
+
+namespace {
+
+void UpdateEntry(ConfigEntry& entry) {
+  std::string quoted = QuotedNameColumn(EntryName(entry));
+  // The progress text stays until the next line covers it.
+  SetWholeAttr(kLightGrey);
+  ConsoleWrite(quoted);
+  ConsoleCarriageReturn();
+  std::int32_t count = CountLines(EntryFileName(entry));
+  if (count == EntryQuantity(entry)) return;
+  SetWholeAttr(kCyan);
+  ConsoleWrite(quoted);
+  ConsoleWrite(" \xC4\xC4>");
+  SetWholeAttr(kLightCyan);
+  ConsoleWriteNumber(count);
+  ConsoleLineEnd();
+  SetEntryQuantity(entry, count);
+}
+
+}  // namespace
+
+void UpdateQuantities(std::string_view path) {
+  SetWholeAttr(kCyan);
+  ConsoleWrite("Updating \"");
+  ConsoleWrite(path);
+  ConsoleWrite("\"");
+  ConsoleLineEnd();
+  if (!FileExists(path)) FailWith("can not find file for update");
+  LoadCompiledConfig(path);
+  for (int slot = 1; slot <= EntryCount; ++slot) UpdateEntry(*EntryTable[slot]);
+  ConsoleWrite(std::string(kNameColumn, ' '));
+  ConsoleCarriageReturn();
+  WriteCompiledConfig(path);
+  ExitProgram(0);
+}

@@ -1,0 +1,33 @@
+#include "files/file_result.h"
+
+#include "run/run_control.h"
+
+namespace {
+int gFileResult = 0;
+}
+
+void SetFileResult(int number) {
+  if (number != 0) gFileResult = number;
+}
+
+int PendingFileResult() { return gFileResult; }
+
+int TakeFileResult() {
+  int value = gFileResult;
+  gFileResult = 0;
+  return value;
+}
+
+std::uint32_t PlaceOf(const std::source_location& where) {
+  // The base name only, so the number does not depend on the build's paths.
+  const char* name = where.file_name();
+  for (const char* p = name; *p != '\0'; ++p)
+    if (*p == '/') name = p + 1;
+  std::uint32_t hash = 2166136261u;
+  for (const char* p = name; *p != '\0'; ++p) hash = (hash ^ static_cast<unsigned char>(*p)) * 16777619u;
+  return ((hash ^ (hash >> 16)) & 0xFFFF) << 16 | (where.line() & 0xFFFF);
+}
+
+void CheckFileResult(std::source_location where) {
+  if (gFileResult != 0) RuntimeErrorExit(gFileResult, PlaceOf(where));
+}

@@ -1,0 +1,30 @@
+// FileResult: the one pending error number of the file facilities.
+//
+// A failing file operation leaves its error number here. While it is not 0,
+// reading a line gives the empty line, the end-of-file test says "at end" and
+// writing to a text file writes nothing; opening, closing and record reads and
+// writes go ahead, and a failure of one of them replaces the value. A call
+// site either applies the standard test, CheckFileResult, or takes the value
+// with TakeFileResult and reports the failure itself.
+#pragma once
+
+#include <cstdint>
+#include <source_location>
+
+/// Stores a failure's error number (0 stores nothing).
+void SetFileResult(int number);
+
+/// The pending value, left pending.
+int PendingFileResult();
+
+/// Returns the pending value and sets it back to 0.
+int TakeFileResult();
+
+/// The standard test: a pending value ends the run at once with the runtime
+/// error line, the value being the exit status. The caller's place in the
+/// source is the place number of that line.
+void CheckFileResult(std::source_location where = std::source_location::current());
+
+/// The place number of a source position: a hash of the file's name in the
+/// high 16 bits, the line in the low 16.
+std::uint32_t PlaceOf(const std::source_location& where);

@@ -1,0 +1,105 @@
+#include "files/record_file.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "build/posix_files.h"
+#include "build/terminal_text.h"
+#include "files/file_result.h"
+
+namespace {
+
+constexpr int kShortRecordRead = 100;
+constexpr int kFileNotOpen = 103;
+
+void StartFile(RecordFile& file, std::uint32_t recordSize) {
+  if (file.IsOpen) CloseRecordFile(file);
+  file = RecordFile{};
+  file.RecordSize = recordSize;
+}
+
+void OpenNamed(RecordFile& file, std::string_view name, int flags) {
+  int rc = OsOpen(name, flags, &file.Fd);
+  if (rc != 0) {
+    SetFileResult(rc);
+    return;
+  }
+  file.OwnsFd = true;
+  file.IsOpen = true;
+}
+
+bool ReadyForRecords(RecordFile& file) {
+  if (file.IsOpen) return true;
+  SetFileResult(kFileNotOpen);
+  return false;
+}
+
+}  // namespace
+
+void OpenRecordFile(RecordFile& file, std::string_view name, std::uint32_t recordSize) {
+  StartFile(file, recordSize);
+  if (name.empty()) {
+    file.Fd = STDIN_FILENO;
+    file.IsOpen = true;
+    return;
+  }
+  OpenNamed(file, name, O_RDONLY);
+}
+
+void CreateRecordFile(RecordFile& file, std::string_view name, std::uint32_t recordSize) {
+  StartFile(file, recordSize);
+  if (name.empty()) {
+    file.Fd = STDOUT_FILENO;
+    file.IsOpen = true;
+  } else {
+    OpenNamed(file, name, O_WRONLY | O_CREAT | O_TRUNC);
+  }
+  if (file.IsOpen) file.IsTerminal = OsIsTerminal(file.Fd);
+}
+
+off_t RecordFileSize(RecordFile& file) {
+  if (!ReadyForRecords(file)) return 0;
+  OsFileInfo info;
+  int rc = OsFileInfoOf(file.Fd, &info);
+  SetFileResult(rc);
+  return rc == 0 ? info.Size : 0;
+}
+
+std::int64_t RecordCount(RecordFile& file) {
+  return static_cast<std::int64_t>(RecordFileSize(file)) / file.RecordSize;
+}
+
+bool RecordFileAtEnd(RecordFile& file) {
+  if (!ReadyForRecords(file)) return true;
+  return file.Position >= RecordFileSize(file);
+}
+
+void ReadRecord(RecordFile& file, void* block) {
+  if (!ReadyForRecords(file)) return;
+  std::size_t got = 0;
+  int rc = OsReadAt(file.Fd, block, file.RecordSize, file.Position, &got);
+  file.Position += static_cast<off_t>(got);
+  if (rc == 0 && got < file.RecordSize) rc = kShortRecordRead;
+  SetFileResult(rc);
+}
+
+void WriteRecord(RecordFile& file, const void* block) {
+  if (!ReadyForRecords(file)) return;
+  std::string_view bytes(static_cast<const char*>(block), file.RecordSize);
+  std::string shown;
+  if (file.IsTerminal) {
+    AppendCp437Text(shown, bytes);
+    bytes = shown;
+  }
+  int rc = OsWriteAll(file.Fd, bytes.data(), bytes.size());
+  file.Written = true;
+  if (rc == 0) file.Position += file.RecordSize;
+  SetFileResult(rc);
+}
+
+void CloseRecordFile(RecordFile& file) {
+  if (!ReadyForRecords(file)) return;
+  if (file.OwnsFd) SetFileResult(OsClose(file.Fd, file.Written));
+  file.IsOpen = false;
+  file.Fd = -1;
+}

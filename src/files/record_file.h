@@ -1,0 +1,46 @@
+// Files of fixed-size records, read and written one whole record at a time.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+struct RecordFile {
+  bool IsOpen = false;
+  int Fd = -1;
+  bool OwnsFd = false;      // false for the standard streams
+  bool IsTerminal = false;  // records are shown as code page 437 text
+  bool Written = false;
+  std::uint32_t RecordSize = 0;
+  off_t Position = 0;
+};
+
+/// Opens an existing file for reading at position 0; a missing file leaves 2.
+/// It is opened for reading only, so a read-only file (a shared one owned by
+/// another user) can be read. "" reads standard input.
+void OpenRecordFile(RecordFile& file, std::string_view name, std::uint32_t recordSize);
+
+/// Creates the file, or empties it when it exists; position 0. "" writes to
+/// standard output.
+void CreateRecordFile(RecordFile& file, std::string_view name, std::uint32_t recordSize);
+
+/// The file's size in bytes.
+off_t RecordFileSize(RecordFile& file);
+
+/// The number of whole records in the file; the position does not change.
+std::int64_t RecordCount(RecordFile& file);
+
+/// True when the position has reached the end of the file.
+bool RecordFileAtEnd(RecordFile& file);
+
+/// Reads the next record into `block`. Fewer bytes than a record leave 100;
+/// the bytes that were there have been read.
+void ReadRecord(RecordFile& file, void* block);
+
+/// Writes one record at the position; a short write leaves 101.
+void WriteRecord(RecordFile& file, const void* block);
+
+/// Closes the file; closing a file that is not open leaves 103.
+void CloseRecordFile(RecordFile& file);

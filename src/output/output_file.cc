@@ -1,0 +1,72 @@
+#include "output/output_file.h"
+
+#include <string_view>
+
+#include "build/identity.h"
+#include "files/file_exists.h"
+#include "files/file_result.h"
+#include "files/text_file.h"
+#include "output/selection.h"
+#include "run/console.h"
+#include "run/run_control.h"
+#include "run/settings.h"
+
+namespace {
+
+TextFile gOutputFile;
+
+void WriteQuotedLine(std::string_view head, std::string_view path, std::string_view tail) {
+  ConsoleWrite(head);
+  ConsoleWrite(path);
+  ConsoleWrite(tail);
+  ConsoleLineEnd();
+}
+
+void WriteLine(TextFile& file, std::string_view text) {
+  WriteText(file, text);
+  WriteLineEnd(file);
+}
+
+}  // namespace
+
+bool StartsWithPeriods() { return ChosenTagline.starts_with("..."); }
+
+void AppendTagline() {
+  const std::string& path = gSettings.OutputPath;
+  if (gSettings.DebugMode) WriteQuotedLine("Adding tagline to \"", path, "\" ...");
+  TextFile& file = gOutputFile;
+  OpenTextAppend(file, path);
+  if (TakeFileResult() != 0) FailWith("could not open output file");
+  if (gSettings.CreditMode == 1) WriteLine(file, kCreditLine);
+  WriteLine(file, ChosenTagline);
+  if (gSettings.CreditMode == 0) WriteLine(file, kCreditLine);
+  int written = TakeFileResult();
+  // Closing writes out the buffer; a file whose lines did not all arrive is
+  // put back as it was, so no fragment of a tagline stays in the message.
+  CloseText(file);
+  int closed = TakeFileResult();
+  if (written != 0 || closed != 0) FailWith("could not write to output file \"", path, "\"");
+}
+
+void WriteTaglineToOutput() {
+  if (gSettings.UsePeriods && !StartsWithPeriods())
+    ChosenTagline = ChosenTagline.insert(0, "... ").substr(0, kTaglineCapacity);
+  const std::string& path = gSettings.OutputPath;
+  if (FileExists(path)) {
+    if (gSettings.DebugMode) WriteQuotedLine("DEBUG: Appending tagline to \"", path, "\"");
+    AppendTagline();
+  } else if (gSettings.CreateOutput) {
+    if (gSettings.DebugMode) WriteQuotedLine("DEBUG: Creating \"", path, "\"");
+    // A FIFO or device is there already: there is nothing to create, and
+    // opening and closing it would signal the end to a FIFO's reader.
+    if (!NameExists(path)) {
+      TextFile& file = gOutputFile;
+      CreateText(file, path);
+      CloseText(file);
+    }
+    AppendTagline();
+  } else if (gSettings.DebugMode && !path.empty()) {
+    ConsoleWrite("WARNING: output file does not exist and creation not permited");
+    ConsoleLineEnd();
+  }
+}

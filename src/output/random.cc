@@ -1,0 +1,22 @@
+#include "output/random.h"
+
+std::uint32_t RandomSeed = 0;
+
+namespace {
+constexpr std::uint32_t kMultiplier = 0x08088405;  // 134775813
+}
+
+void SeedRandom() { RandomSeed = ClockSeed(); }
+
+std::uint32_t NextSeed(std::uint32_t seed) { return seed * kMultiplier + 1u; }
+
+RandomWord RandomBelow(RandomWord range) {
+  RandomSeed = NextSeed(RandomSeed);
+  return static_cast<RandomWord>((static_cast<std::uint64_t>(RandomSeed) * range) >> 32);
+}
+
+std::uint32_t TimeOfDaySeed(const TimeOfDay& time) {
+  return static_cast<std::uint32_t>(time.Seconds) << 24 |
+         static_cast<std::uint32_t>(time.Hundredths) << 16 |
+         static_cast<std::uint32_t>(time.Hours) << 8 | static_cast<std::uint32_t>(time.Minutes);
+}

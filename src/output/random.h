@@ -1,0 +1,25 @@
+// The random generator: a 32-bit linear congruential generator whose draws
+// are reduced to a range by the high half of a 64-bit product.
+#pragma once
+
+#include <cstdint>
+
+#include "build/identity.h"
+#include "build/posix_clock.h"
+
+extern std::uint32_t RandomSeed;
+
+/// Sets RandomSeed from the clock, as the program's identity takes it.
+void SeedRandom();
+
+/// One step of the generator: seed × 134775813 + 1, modulo 2^32.
+std::uint32_t NextSeed(std::uint32_t seed);
+
+/// Advances RandomSeed by one step and returns a number from 0 to range − 1;
+/// a range of 0 gives 0 and still takes its step. The range is as wide as
+/// the identity's random word.
+RandomWord RandomBelow(RandomWord range);
+
+/// The DOS clock's seed: seconds × 2^24 + hundredths × 2^16 + hours × 2^8 +
+/// minutes.
+std::uint32_t TimeOfDaySeed(const TimeOfDay& time);

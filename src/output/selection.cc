@@ -1,0 +1,77 @@
+#include "output/selection.h"
+
+#include "config/config_entry.h"
+#include "files/file_exists.h"
+#include "files/file_result.h"
+#include "files/text_file.h"
+#include "output/output_file.h"
+#include "output/random.h"
+#include "run/console.h"
+#include "run/run_control.h"
+#include "run/settings.h"
+
+std::string ChosenTagline;
+
+namespace {
+
+constexpr int kEntryDraws = 50;
+constexpr int kLineDraws = 100;
+
+// The text file of a draw: its buffer is large, so it is not on the stack.
+TextFile gTaglineFile;
+
+const ConfigEntry& DrawEntry() {
+  if (EntryCount > 0) {
+    for (int draw = 0; draw < kEntryDraws; ++draw) {
+      int slot = RandomBelow(static_cast<RandomWord>(EntryCount)) + 1;
+      if (FileExists(EntryFileName(*EntryTable[slot]))) return *EntryTable[slot];
+    }
+  }
+  FailWith("config does not have enough valid tagline filenames");
+}
+
+void WriteDrawDebugLine(const ConfigEntry& entry) {
+  ConsoleWrite("DEBUG: ");
+  ConsoleWrite(EntryFileName(entry));
+  ConsoleWrite(" contains ");
+  ConsoleWriteNumber(EntryQuantity(entry));
+  ConsoleWrite(" taglines");
+  ConsoleLineEnd();
+}
+
+void DrawLine(const ConfigEntry& entry) {
+  // DOS draws among the low 16 bits of the quantity, OS/2 among all 32.
+  auto range = static_cast<RandomWord>(static_cast<std::uint32_t>(EntryQuantity(entry)));
+  for (int draw = 0; draw < kLineDraws; ++draw) {
+    std::uint32_t line = static_cast<std::uint32_t>(RandomBelow(range)) + 1;
+    ChosenTagline = ReadTaglineAt(line, EntryFileName(entry));
+    if (!ChosenTagline.empty()) return;
+  }
+  FailWith("tagline file has too many empty lines");
+}
+
+}  // namespace
+
+std::string ReadTaglineAt(std::uint32_t lineNumber, std::string_view fileName) {
+  TextFile& file = gTaglineFile;
+  OpenTextRead(file, fileName);
+  CheckFileResult();
+  // Past the end of the data nothing more is read, however far the line is.
+  std::string line;
+  if (SkipLines(file, lineNumber - 1) == lineNumber - 1) line = ReadLine(file, kTaglineCapacity);
+  CheckFileResult();
+  CloseText(file);
+  CheckFileResult();
+  return line;
+}
+
+void OutputTagline() {
+  SeedRandom();
+  const ConfigEntry& entry = DrawEntry();
+  if (gSettings.DebugMode) WriteDrawDebugLine(entry);
+  DrawLine(entry);
+  SetWholeAttr(kCyan);
+  ConsoleWrite(ChosenTagline);
+  ConsoleLineEnd();
+  WriteTaglineToOutput();
+}

@@ -1,0 +1,116 @@
+#include "run/command_line.h"
+
+#include "build/identity.h"
+#include "config/compiler.h"
+#include "config/update.h"
+#include "files/search.h"
+#include "run/console.h"
+#include "run/help.h"
+#include "run/run_control.h"
+
+namespace {
+
+constexpr char kAbsent = '\0';
+
+// Byte `position` (from 1) of an argument, or kAbsent past its end.
+char CharAt(const std::string& arg, std::size_t position) {
+  return position <= arg.size() ? arg[position - 1] : kAbsent;
+}
+
+char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+std::string ValueAfter(const std::vector<std::string>& args, std::size_t i) {
+  return i < args.size() ? args[i] : std::string();
+}
+
+void DecodeCreditMode(char fourth, Settings& settings) {
+  switch (Upper(fourth)) {
+    case '+': case '0': settings.CreditMode = 0; break;
+    case 'T': case '1': settings.CreditMode = 1; break;
+    case '-': case '2': settings.CreditMode = 2; break;
+    default: break;
+  }
+}
+
+// The /C row: compile, the two help screens, or the credit line.
+DecodedCommand DecodeC(const std::string& arg, std::size_t i, Settings& settings) {
+  char third = CharAt(arg, 3);
+  if (third == kAbsent) return {CommandKind::Compile, 0, i};
+  if (third == '?') {
+    char fourth = CharAt(arg, 4);
+    if (fourth == kAbsent) return {CommandKind::Help, 1, i};
+    if (fourth == '?') return {CommandKind::Help, 2, i};
+  } else if (Upper(third) == 'L') {
+    DecodeCreditMode(CharAt(arg, 4), settings);
+  }
+  return {};
+}
+
+}  // namespace
+
+DecodedCommand DecodeArguments(const std::vector<std::string>& args, Settings& settings) {
+  for (std::size_t i = 1; i <= args.size(); ++i) {
+    const std::string& arg = args[i - 1];
+    char first = CharAt(arg, 1);
+    if (first != '-' && first != '/') continue;
+    char third = CharAt(arg, 3);
+    switch (Upper(CharAt(arg, 2))) {
+      case '?':
+        return {CommandKind::Help, 0, i};
+      case 'A':
+        if (Upper(third) == 'T') return {CommandKind::RefuseAt, 0, i};
+        if (Upper(third) == 'C' || third == kAbsent) {
+          settings.ConfigPath = ValueAfter(args, i);
+          ++i;  // a value, never an option
+        }
+        break;
+      case 'C': {
+        DecodedCommand command = DecodeC(arg, i, settings);
+        if (command.Kind != CommandKind::None) return command;
+        break;
+      }
+      case 'D':
+        settings.DebugMode = true;
+        break;
+      case 'M':
+        settings.CreateOutput = third != '-';
+        break;
+      case 'O':
+        settings.OutputPath = ValueAfter(args, i);
+        ++i;  // a value, never an option
+        break;
+      case 'P':
+        settings.UsePeriods = third != '-';
+        break;
+      case 'U':
+        return {CommandKind::Update, 0, i};
+      default:
+        break;
+    }
+  }
+  return {};
+}
+
+void ParseCommandLine() {
+  gSettings.ConfigPath = SearchDirList("QUIP.CFG", ".:" + EnvValue("PATH"));
+  if (gArguments.empty()) {
+    SetWholeAttr(kCyan);
+    ConsoleWrite("Nothing to do. For help run \"QUIP /?\"");
+    ConsoleLineEnd();
+    ExitProgram(0);
+  }
+  DecodedCommand command = DecodeArguments(gArguments, gSettings);
+  switch (command.Kind) {
+    case CommandKind::Help:
+      ShowHelp(command.HelpScreen);
+    case CommandKind::Compile:
+      CompileConfig(command.Position);
+    case CommandKind::Update:
+      UpdateQuantities(Argument(command.Position + 1));
+    case CommandKind::RefuseAt:
+      FailWith("/AT not supported in this version");
+    case CommandKind::None:
+      break;
+  }
+  SetBreakCheck(gSettings.DebugMode);
+}

@@ -1,0 +1,28 @@
+// The command line: switches set the settings, commands end the run.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "run/settings.h"
+
+enum class CommandKind : std::uint8_t { None, Help, Compile, Update, RefuseAt };
+
+/// The command that ended the decoding, if any.
+struct DecodedCommand {
+  CommandKind Kind = CommandKind::None;
+  std::uint8_t HelpScreen = 0;  // Help: 0 general, 1 compilation, 2 structure
+  std::size_t Position = 0;     // Compile and Update: the command's argument
+};
+
+/// Decodes the arguments in order into `settings` and stops at the first
+/// command. Only an argument's first four bytes are looked at; the value
+/// that /A, /AC and /O take is only a value and is not decoded again.
+DecodedCommand DecodeArguments(const std::vector<std::string>& args, Settings& settings);
+
+/// Sets ConfigPath from the search for QUIP.CFG along "." and PATH, decodes
+/// the process arguments and runs the command that ends the run, if any.
+/// Returns with the break check set to DebugMode.
+void ParseCommandLine();

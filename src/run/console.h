@@ -1,0 +1,55 @@
+// The console: standard output, drawn in a PC text attribute.
+//
+// The attribute is one byte: foreground in bits 0 to 3, background in bits
+// 4 to 6. On a terminal, text is preceded by an SGR sequence whenever it is
+// written in an attribute other than the last one drawn; elsewhere no escape
+// sequence is ever written. Every operation reaches the descriptor before it
+// returns, so console lines and other output to standard output keep their
+// order. Console output is never tested for failure.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+inline constexpr std::uint8_t kCyan = 3;
+inline constexpr std::uint8_t kLightGrey = 7;
+inline constexpr std::uint8_t kLightBlue = 9;
+inline constexpr std::uint8_t kLightCyan = 11;
+inline constexpr std::uint8_t kLightRed = 12;
+
+/// The attribute the console starts in: it stands for the terminal's own
+/// colours, since a terminal cannot report the attribute under the cursor.
+inline constexpr std::uint8_t kStartAttr = kLightGrey;
+
+/// Notes whether standard output is a terminal.
+void ConsoleSetup();
+
+std::uint8_t ConsoleAttr();
+void SetConsoleAttr(std::uint8_t attr);
+
+/// Whole attribute: that foreground on black.
+void SetWholeAttr(std::uint8_t colour);
+
+/// Foreground only: the background is kept, blink cleared.
+void SetForeground(std::uint8_t colour);
+
+/// Writes one piece of text at the cursor, shown as UTF-8 (terminal_text.h).
+void ConsoleWrite(std::string_view piece);
+
+/// A number in decimal, a minus sign first when negative.
+void ConsoleWriteNumber(std::int64_t value);
+
+void ConsoleLineEnd();
+
+/// A bare carriage return: the cursor back to the start of its line.
+void ConsoleCarriageReturn();
+
+void ConsoleClear();
+
+/// Puts the terminal's own colours back when a colour was drawn; used by the
+/// exit routine, the runtime error line and the break. No break check.
+void ConsoleResetColours();
+
+/// The SGR sequence that draws an attribute.
+std::string SgrFor(std::uint8_t attr);

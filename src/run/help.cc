@@ -1,0 +1,87 @@
+#include "run/help.h"
+
+#include <string_view>
+
+#include "run/console.h"
+#include "run/run_control.h"
+
+namespace {
+
+constexpr std::string_view kContactLine =
+    "Quipsmith BBS 1:105/42, quipsmith@example.org, https://quipsmith.example.org";
+
+constexpr std::string_view kGeneralHelp[] = {
+    "Help",
+    "",
+    "Usage:    QUIP <switches> <command>",
+    "Example:  QUIP /m+ /o \\ra\\node1\\msgtmp /ac \\ra\\node1\\my.cfg ",
+    "Example:  QUIP /u d:\\tags\\nin.cfg",
+    "",
+    "<commands>",
+    "            /?    this help",
+    "           /C?    compilation help",
+    " /C [in] [out]    compile [in] text into [out] compiled",
+    "        /O [f]    output taglines to file [f]",
+    "        /U [f]    update file [f]'s tagline quantities",
+    "",
+    "<switches>",
+    "       /AC [f]    use alternative config file [f]",
+    "        /CL[n]    credit line",
+    "            /D    debug mode and extra information",
+    "       /M[+/-]    creates output file if does not exist",
+    "       /P[+/-]    use periods",
+};
+
+constexpr std::string_view kCompilationHelp[] = {
+    "compilation help",
+    "",
+    "Usage:   QUIP /C <Input> <Output>",
+    "Example: QUIP /D /C \\taglines\\quip.txt quip.cfg",
+    "",
+    "<Options>",
+    "           /C  compile",
+    "         /C??  help on input text files",
+    "      <input>  input text filename",
+    "     <output>  output filename",
+};
+
+constexpr std::string_view kStructureHelp[] = {
+    "text configuration file structure",
+    "",
+    "Text file usage:",
+    "  Line#1:   Name",
+    "  Line#2:   Filename (path also if not in current directory)",
+    "  Line#3:   Maximum taglines to use (set lower if not sure)",
+    "",
+    "Example:",
+    "\"Bother,\" said Poo..",
+    "C:\\TAGLINES\\POO.TAG",
+    "1915",
+    "X-Files",
+    "C:\\TAGLINES\\XFILES.TAG",
+    "72",
+};
+
+template <std::size_t N>
+void WriteRows(const std::string_view (&rows)[N]) {
+  for (std::string_view row : rows) {
+    ConsoleWrite(row);
+    ConsoleLineEnd();
+  }
+}
+
+}  // namespace
+
+void ShowHelp(std::uint8_t screen) {
+  // Drawn in the colour in force, which is the start-up colour.
+  ConsoleClear();
+  WriteBanner();
+  ConsoleWrite(kContactLine);
+  ConsoleLineEnd();
+  ConsoleLineEnd();
+  if (screen == 0) WriteRows(kGeneralHelp);
+  if (screen == 1) WriteRows(kCompilationHelp);
+  if (screen == 2) WriteRows(kStructureHelp);
+  ConsoleLineEnd();
+  ExitProgram(0);
+}

@@ -1,0 +1,16 @@
+#include "run/pad_right.h"
+
+std::string PadRight(std::string_view source, std::uint8_t length, char fill) {
+  std::string result(source.substr(0, length));
+  result.append(length - result.size(), fill);
+  return result;
+}
+
+std::string QuotedNameColumn(std::string_view name) {
+  std::string quoted;
+  quoted.reserve(name.size() + 2);
+  quoted += '"';
+  quoted += name;
+  quoted += '"';
+  return PadRight(quoted, kNameColumn, ' ');
+}

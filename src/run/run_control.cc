@@ -1,0 +1,86 @@
+#include "run/run_control.h"
+
+#include <cstdlib>
+
+#include "build/identity.h"
+#include "build/posix_console.h"
+#include "config/compiled_config.h"
+#include "config/config_entry.h"
+#include "files/file_exists.h"
+#include "output/selection.h"
+#include "run/command_line.h"
+#include "run/console.h"
+#include "run/settings.h"
+
+namespace {
+
+std::uint8_t gSavedAttr = kStartAttr;
+
+constexpr std::string_view kDefaultConfig = "QUIP.CFG";
+
+[[noreturn]] void DrawTaglineFrom(std::string_view path) {
+  LoadCompiledConfig(path);
+  OutputTagline();
+  ExitProgram(0);
+}
+
+}  // namespace
+
+void WriteBanner() {
+  ConsoleWrite(kBanner);
+  ConsoleLineEnd();
+}
+
+void ExitProgram(std::uint8_t status) {
+  SetConsoleAttr(gSavedAttr);
+  ConsoleResetColours();
+  ReleaseEntries();
+  std::exit(status);
+}
+
+void FailWith(std::string_view message, std::string_view value, std::string_view tail) {
+  SetWholeAttr(kLightRed);
+  ConsoleWrite("*** ");
+  ConsoleWrite(message);
+  ConsoleWrite(value);
+  ConsoleWrite(tail);
+  ConsoleWrite(" (ERR) ***");
+  ConsoleLineEnd();
+  ExitProgram(255);
+}
+
+void RuntimeErrorExit(int number, std::uint32_t place) {
+  ConsoleResetColours();
+  WriteRuntimeErrorLine(number, place);
+  std::exit(number & 0xFF);
+}
+
+void RunProgram(int argc, char** argv) {
+  ProcessSetup();
+  ConsoleSetup();
+  SetBreakCheck(true);
+  for (int i = 1; i < argc; ++i) gArguments.emplace_back(argv[i]);
+
+  gSavedAttr = ConsoleAttr();
+  SetForeground(kLightBlue);
+  WriteBanner();
+
+  if (gArguments.empty()) {
+    // Only the current directory is looked at in this mode.
+    if (FileExists(kDefaultConfig)) DrawTaglineFrom(kDefaultConfig);
+    SetWholeAttr(kCyan);
+    ConsoleWrite("Nothing to do. For help run \"QUIP /?\"");
+    ConsoleLineEnd();
+    ExitProgram(0);
+  }
+
+  ParseCommandLine();
+  const std::string& path = gSettings.ConfigPath;
+  if (path.empty() || !FileExists(path)) ExitProgram(0);
+  if (gSettings.DebugMode) {
+    ConsoleWrite("DEBUG: Using config file ");
+    ConsoleWrite(path);
+    ConsoleLineEnd();
+  }
+  DrawTaglineFrom(path);
+}

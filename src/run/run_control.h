@@ -1,0 +1,29 @@
+// Run control: the entry point's work and the only regular ways out.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+/// Starts the console, writes the banner, chooses what the run does and does
+/// it. Never returns: every run ends in ExitProgram, a runtime error or a
+/// break.
+[[noreturn]] void RunProgram(int argc, char** argv);
+
+/// Puts the saved console attribute back, releases the entry table and ends
+/// the process with `status`.
+[[noreturn]] void ExitProgram(std::uint8_t status);
+
+/// Writes "*** <message> (ERR) ***" in light red and ends with status 255.
+/// The message is `message`, `value` and `tail` one after the other; `value`
+/// is text from outside the program (a path) and is shown on its own.
+[[noreturn]] void FailWith(std::string_view message, std::string_view value = {},
+                           std::string_view tail = {});
+
+/// Ends the run at once with the runtime error line for an input or output
+/// failure that the program does not test for; the exit status is the error
+/// number's lowest 8 bits. The colour is reset first on a terminal; the
+/// entry table is not released.
+[[noreturn]] void RuntimeErrorExit(int number, std::uint32_t place);
+
+/// Writes the banner line in the colour in force.
+void WriteBanner();

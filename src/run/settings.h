@@ -1,0 +1,25 @@
+// The settings of the run: given their defaults at start-up, changed only by
+// the command line, read by everyone.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct Settings {
+  std::string ConfigPath;        // the compiled configuration to use
+  std::string OutputPath;        // the output file; empty names no file
+  std::uint8_t CreditMode = 0;   // 0 credit line after the tagline, 1 before, 2 none
+  bool UsePeriods = false;       // "... " in front of the tagline in the file
+  bool CreateOutput = false;     // create the output file when it is missing
+  bool DebugMode = false;        // write the debug lines
+};
+
+extern Settings gSettings;
+
+/// The process arguments, numbered from 1 as the shell passed them.
+extern std::vector<std::string> gArguments;
+
+/// Argument i, or the empty string past the last one.
+std::string_view Argument(std::size_t i);

@@ -1,0 +1,136 @@
+#include "support/process.h"
+
+#include <fcntl.h>
+#include <grp.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace {
+
+[[noreturn]] void ChildFail(const char* what) {
+  dprintf(2, "test harness: %s: %s\n", what, strerror(errno));
+  _exit(127);
+}
+
+void StartChild(const std::string& program, const std::vector<std::string>& args,
+                const RunOptions& options, int inFd, int outFd, int errFd) {
+  if (options.Terminal) setsid();
+  dup2(inFd, 0);
+  dup2(outFd, 1);
+  dup2(errFd, 2);
+  if (options.Terminal) ioctl(1, TIOCSCTTY, 0);
+  for (int fd = 3; fd < 256; ++fd) close(fd);
+  signal(SIGPIPE, SIG_DFL);
+  signal(SIGINT, SIG_DFL);
+  if (!options.Cwd.empty() && chdir(options.Cwd.c_str()) != 0) ChildFail("chdir");
+  if (options.FileSizeLimit >= 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limit = {static_cast<rlim_t>(options.FileSizeLimit),
+                           static_cast<rlim_t>(options.FileSizeLimit)};
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) ChildFail("setrlimit");
+  }
+  if (options.Unprivileged) {
+    if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0) ChildFail("setuid");
+  }
+  std::vector<std::string> env;
+  if (options.SetPath) env.push_back("PATH=" + options.PathVariable);
+  env.push_back("LANG=C.UTF-8");
+  for (const std::string& e : options.ExtraEnv) env.push_back(e);
+  std::vector<char*> envp;
+  for (std::string& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  std::vector<std::string> argvStore;
+  argvStore.push_back(program);
+  for (const std::string& a : args) argvStore.push_back(a);
+  std::vector<char*> argv;
+  for (std::string& a : argvStore) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  execve(program.c_str(), argv.data(), envp.data());
+  ChildFail("execve");
+}
+
+double Now() {
+  struct timespec t;
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+}  // namespace
+
+RunResult RunProcess(const std::string& program, const std::vector<std::string>& args,
+                     const RunOptions& options) {
+  RunResult result;
+  int inPipe[2], outPipe[2], errPipe[2];
+  int master = -1, slave = -1;
+  if (pipe2(inPipe, O_CLOEXEC) != 0 || pipe2(errPipe, O_CLOEXEC) != 0) return result;
+  if (options.Terminal) {
+    struct winsize size = {24, 80, 0, 0};
+    if (openpty(&master, &slave, nullptr, nullptr, &size) != 0) return result;
+    outPipe[0] = master;
+    outPipe[1] = slave;
+  } else if (pipe2(outPipe, O_CLOEXEC) != 0) {
+    return result;
+  }
+  pid_t pid = fork();
+  if (pid == 0) StartChild(program, args, options, options.Terminal ? slave : inPipe[0], outPipe[1], errPipe[1]);
+  close(inPipe[0]);
+  close(outPipe[1]);
+  close(errPipe[1]);
+  // Standard input: the bytes asked for, then the end.
+  if (!options.Stdin.empty()) {
+    if (options.Terminal) {
+      (void)!write(master, options.Stdin.data(), options.Stdin.size());
+    } else {
+      (void)!write(inPipe[1], options.Stdin.data(), options.Stdin.size());
+    }
+  }
+  close(inPipe[1]);
+  if (options.WhileRunning != nullptr) options.WhileRunning(pid, options.WhileRunningData);
+
+  double deadline = Now() + options.TimeoutSeconds;
+  struct pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
+  std::string* sinks[2] = {&result.Out, &result.Err};
+  int open = 2;
+  while (open > 0) {
+    int left = static_cast<int>((deadline - Now()) * 1000);
+    if (left <= 0) {
+      result.TimedOut = true;
+      kill(pid, SIGKILL);
+      break;
+    }
+    if (poll(fds, 2, left) < 0 && errno != EINTR) break;
+    for (int i = 0; i < 2; ++i) {
+      if (fds[i].fd < 0 || fds[i].revents == 0) continue;
+      char buffer[65536];
+      ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
+      if (n > 0) {
+        sinks[i]->append(buffer, static_cast<size_t>(n));
+      } else {
+        // The end, or EIO once a terminal's last writer has gone.
+        close(fds[i].fd);
+        fds[i].fd = -1;
+        --open;
+      }
+    }
+  }
+  for (auto& fd : fds)
+    if (fd.fd >= 0) close(fd.fd);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (WIFEXITED(status)) {
+    result.Status = WEXITSTATUS(status);
+  } else if (WIFSIGNALED(status)) {
+    result.Signal = WTERMSIG(status);
+  }
+  return result;
+}
