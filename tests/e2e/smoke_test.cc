@@ -1,21 +1,20 @@
 // The programs start, show their banners and say there is nothing to do.
 #include <gtest/gtest.h>
 
+#include "support/identities.h"
 #include "support/process.h"
 #include "support/temp_dir.h"
 
-TEST(Smoke, NothingToDoInAnEmptyDirectory) {
+class Smoke : public testing::TestWithParam<ProgramIdentity> {};
+
+TEST_P(Smoke, NothingToDoInAnEmptyDirectory) {
   TempDir dir;
   RunOptions options;
   options.Cwd = dir.Path;
-  RunResult quip = RunProcess(QUIP_BIN, {}, options);
-  EXPECT_EQ(quip.Status, 0);
-  EXPECT_EQ(quip.Out,
-            "Quipsmith v0.49 Copyright (c) 2026 the Quipsmith team, released 22 Dec 2026\n"
-            "Nothing to do. For help run \"QUIP /?\"\n");
-  RunResult quip2 = RunProcess(QUIP2_BIN, {}, options);
-  EXPECT_EQ(quip2.Status, 0);
-  EXPECT_EQ(quip2.Out,
-            "Quipsmith/2  v0.49 Copyright (c) 2026 the Quipsmith team, released 22 Dec 2026\n"
-            "Nothing to do. For help run \"QUIP /?\"\n");
+  RunResult run = RunProcess(GetParam().Binary, {}, options);
+  EXPECT_EQ(run.Status, 0);
+  EXPECT_EQ(run.Out, std::string(GetParam().Banner) + "\nNothing to do. For help run \"QUIP /?\"\n");
+  EXPECT_EQ(run.Err, "");
 }
+
+INSTANTIATE_TEST_SUITE_P(Both, Smoke, testing::Values(kQuip, kQuip2), IdentityName());
