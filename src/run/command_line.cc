@@ -51,6 +51,8 @@ DecodedCommand DecodeC(const std::string& arg, std::size_t i, Settings& settings
 DecodedCommand DecodeArguments(const std::vector<std::string>& args, Settings& settings) {
   for (std::size_t i = 1; i <= args.size(); ++i) {
     const std::string& arg = args[i - 1];
+    if (arg == "--help") return {CommandKind::Help, 0, i};
+    if (arg == "--version") return {CommandKind::Version, 0, i};
     char first = CharAt(arg, 1);
     if (first != '-' && first != '/') continue;
     char third = CharAt(arg, 3);
@@ -109,6 +111,8 @@ void ParseCommandLine() {
       UpdateQuantities(Argument(command.Position + 1));
     case CommandKind::RefuseAt:
       FailWith("/AT not supported in this version");
+    case CommandKind::Version:
+      ExitProgram(0);  // the banner has been written
     case CommandKind::None:
       break;
   }

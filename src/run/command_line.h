@@ -8,7 +8,7 @@
 
 #include "run/settings.h"
 
-enum class CommandKind : std::uint8_t { None, Help, Compile, Update, RefuseAt };
+enum class CommandKind : std::uint8_t { None, Help, Compile, Update, RefuseAt, Version };
 
 /// The command that ended the decoding, if any.
 struct DecodedCommand {
@@ -19,7 +19,9 @@ struct DecodedCommand {
 
 /// Decodes the arguments in order into `settings` and stops at the first
 /// command. Only an argument's first four bytes are looked at; the value
-/// that /A, /AC and /O take is only a value and is not decoded again.
+/// that /A, /AC and /O take is only a value and is not decoded again. The
+/// whole arguments "--help" and "--version" are the long options every Linux
+/// user tries first.
 DecodedCommand DecodeArguments(const std::vector<std::string>& args, Settings& settings);
 
 /// Sets ConfigPath from the search for QUIP.CFG along "." and PATH, decodes
