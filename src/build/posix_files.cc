@@ -3,6 +3,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <dirent.h>
@@ -161,12 +162,26 @@ int OsSync(int fd) {
   return 0;
 }
 
+namespace {
+
+void FillInfo(const struct stat& st, OsFileInfo* info) {
+  info->IsRegular = S_ISREG(st.st_mode);
+  info->IsDirectory = S_ISDIR(st.st_mode);
+  info->IsSymbolicLink = S_ISLNK(st.st_mode);
+  info->Size = st.st_size;
+  info->Permissions = st.st_mode & 07777;
+  info->Owner = st.st_uid;
+  info->Group = st.st_gid;
+  info->Links = st.st_nlink;
+  info->StickyDirectory = S_ISDIR(st.st_mode) && (st.st_mode & S_ISVTX) != 0;
+}
+
+}  // namespace
+
 int OsFileInfoOf(int fd, OsFileInfo* info) {
   struct stat st;
   if (fstat(fd, &st) != 0) return ErrorNumberFor(errno, "");
-  info->IsRegular = S_ISREG(st.st_mode);
-  info->IsDirectory = S_ISDIR(st.st_mode);
-  info->Size = st.st_size;
+  FillInfo(st, info);
   return 0;
 }
 
@@ -174,11 +189,94 @@ bool OsPathInfo(std::string_view path, OsFileInfo* info) {
   if (path.empty() || NameHasNul(path)) return false;
   struct stat st;
   if (stat(std::string(path).c_str(), &st) != 0) return false;
-  info->IsRegular = S_ISREG(st.st_mode);
-  info->IsDirectory = S_ISDIR(st.st_mode);
-  info->Size = st.st_size;
+  FillInfo(st, info);
   return true;
 }
+
+bool OsLinkInfo(std::string_view path, OsFileInfo* info) {
+  if (path.empty() || NameHasNul(path)) return false;
+  struct stat st;
+  if (lstat(std::string(path).c_str(), &st) != 0) return false;
+  FillInfo(st, info);
+  return true;
+}
+
+bool OsLinkTarget(std::string_view path, std::string* target) {
+  if (NameHasNul(path)) return false;
+  std::string buffer(PATH_MAX, '\0');
+  ssize_t n = readlink(std::string(path).c_str(), buffer.data(), buffer.size());
+  if (n < 0) return false;
+  buffer.resize(static_cast<std::size_t>(n));
+  *target = buffer;
+  return true;
+}
+
+int OsMayWrite(std::string_view path) {
+  if (faccessat(AT_FDCWD, std::string(path).c_str(), W_OK, AT_EACCESS) == 0) return 0;
+  return ErrorNumberFor(errno, path);
+}
+
+bool OsMayCreateIn(std::string_view dir) {
+  return faccessat(AT_FDCWD, std::string(dir).c_str(), W_OK | X_OK, AT_EACCESS) == 0;
+}
+
+uid_t OsEffectiveUser() { return geteuid(); }
+
+mode_t OsNewFileMode() {
+  // umask() can only be read by setting it; it is put back at once.
+  mode_t mask = umask(0);
+  umask(mask);
+  return 0666 & ~mask;
+}
+
+int OsCreateUnique(std::string_view dir, int* fd, std::string* path) {
+  std::string name(dir);
+  if (name.empty() || name.back() != '/') name += '/';
+  // mkostemp picks the letters at random and creates with O_EXCL.
+  name += ".quip-new-XXXXXX";
+  int got = mkostemp(name.data(), O_CLOEXEC);
+  if (got < 0) return ErrorNumberFor(errno, name);
+  *fd = got;
+  *path = name;
+  return 0;
+}
+
+int OsSetOwnerAndMode(int fd, uid_t owner, gid_t group, bool changeOwner, mode_t mode) {
+  if (changeOwner && fchown(fd, owner, group) != 0) return ErrorNumberFor(errno, "");
+  if (fchmod(fd, mode) != 0) return ErrorNumberFor(errno, "");
+  return 0;
+}
+
+int OsRename(std::string_view from, std::string_view to, bool* refused) {
+  *refused = false;
+  if (rename(std::string(from).c_str(), std::string(to).c_str()) == 0) return 0;
+  int err = errno;
+  *refused = err == EPERM || err == EACCES || err == EXDEV || err == EBUSY;
+  return ErrorNumberFor(err, to);
+}
+
+void OsRemove(std::string_view path) { unlink(std::string(path).c_str()); }
+
+void OsSyncDirectory(std::string_view dir) {
+  int fd = open(std::string(dir).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  fsync(fd);
+  close(fd);
+}
+
+namespace {
+sigset_t gHeldSignals;
+}
+
+void OsHoldSignals() {
+  sigemptyset(&gHeldSignals);
+  sigaddset(&gHeldSignals, SIGINT);
+  sigaddset(&gHeldSignals, SIGTERM);
+  sigaddset(&gHeldSignals, SIGHUP);
+  sigprocmask(SIG_BLOCK, &gHeldSignals, nullptr);
+}
+
+void OsReleaseSignals() { sigprocmask(SIG_UNBLOCK, &gHeldSignals, nullptr); }
 
 bool OsIsTerminal(int fd) { return isatty(fd) == 1; }
 

@@ -49,7 +49,13 @@ int OsSync(int fd);
 struct OsFileInfo {
   bool IsRegular = false;
   bool IsDirectory = false;
+  bool IsSymbolicLink = false;  // only from OsLinkInfo
   off_t Size = 0;
+  mode_t Permissions = 0;  // the permission bits, 07777
+  uid_t Owner = 0;
+  gid_t Group = 0;
+  nlink_t Links = 0;
+  bool StickyDirectory = false;
 };
 
 /// fstat(2) of an open descriptor.
@@ -57,6 +63,49 @@ int OsFileInfoOf(int fd, OsFileInfo* info);
 
 /// stat(2) of a path, following symbolic links; false when it fails.
 bool OsPathInfo(std::string_view path, OsFileInfo* info);
+
+/// lstat(2): the path itself, a symbolic link not followed.
+bool OsLinkInfo(std::string_view path, OsFileInfo* info);
+
+/// The target of a symbolic link, as stored in it; false when it is none.
+bool OsLinkTarget(std::string_view path, std::string* target);
+
+/// Whether this process may write the file (effective ids, as open() would
+/// decide); 0 or the error number.
+int OsMayWrite(std::string_view path);
+
+/// Whether this process may create entries in the directory.
+bool OsMayCreateIn(std::string_view dir);
+
+/// The process's effective user id.
+uid_t OsEffectiveUser();
+
+/// The permission bits a newly created file gets: 0666 less the umask.
+mode_t OsNewFileMode();
+
+/// Creates a new file in `dir` with an unpredictable name, exclusively (an
+/// existing name, a symbolic link included, is never opened).
+int OsCreateUnique(std::string_view dir, int* fd, std::string* path);
+
+/// fchown(2) then fchmod(2): ownership first, since changing it clears
+/// set-id bits.
+int OsSetOwnerAndMode(int fd, uid_t owner, gid_t group, bool changeOwner, mode_t mode);
+
+/// rename(2): 0, or the error number. `*refused` tells a rename the file
+/// system will not make here (a sticky directory, another device, a busy
+/// target) from a failure.
+int OsRename(std::string_view from, std::string_view to, bool* refused);
+
+void OsRemove(std::string_view path);
+
+/// fsync(2) of a directory, so a rename in it is durable. Failures are
+/// ignored: the rename itself has happened.
+void OsSyncDirectory(std::string_view dir);
+
+/// Holds SIGINT, SIGTERM and SIGHUP until OsReleaseSignals; a signal that
+/// arrives meanwhile acts when released.
+void OsHoldSignals();
+void OsReleaseSignals();
 
 /// True when the descriptor is a terminal.
 bool OsIsTerminal(int fd);

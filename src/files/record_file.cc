@@ -52,7 +52,11 @@ void CreateRecordFile(RecordFile& file, std::string_view name, std::uint32_t rec
     file.Fd = STDOUT_FILENO;
     file.IsOpen = true;
   } else {
-    OpenNamed(file, name, O_WRONLY | O_CREAT | O_TRUNC);
+    int rc = BeginRewrite(name, &file.Rewriting, &file.Fd);
+    SetFileResult(rc);
+    file.IsOpen = rc == 0;
+    file.OwnsFd = file.IsOpen;
+    file.Created = file.IsOpen;
   }
   if (file.IsOpen) file.IsTerminal = OsIsTerminal(file.Fd);
 }
@@ -92,14 +96,16 @@ void WriteRecord(RecordFile& file, const void* block) {
     bytes = shown;
   }
   int rc = OsWriteAll(file.Fd, bytes.data(), bytes.size());
-  file.Written = true;
   if (rc == 0) file.Position += file.RecordSize;
   SetFileResult(rc);
 }
 
 void CloseRecordFile(RecordFile& file) {
   if (!ReadyForRecords(file)) return;
-  if (file.OwnsFd) SetFileResult(OsClose(file.Fd, file.Written));
+  if (file.OwnsFd && file.Created)
+    SetFileResult(FinishRewrite(&file.Rewriting, file.Fd));
+  else if (file.OwnsFd)
+    SetFileResult(OsClose(file.Fd, false));
   file.IsOpen = false;
   file.Fd = -1;
 }

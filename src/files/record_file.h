@@ -7,14 +7,17 @@
 #include <string>
 #include <string_view>
 
+#include "files/rewrite.h"
+
 struct RecordFile {
   bool IsOpen = false;
   int Fd = -1;
   bool OwnsFd = false;      // false for the standard streams
   bool IsTerminal = false;  // records are shown as code page 437 text
-  bool Written = false;
+  bool Created = false;     // made by CreateRecordFile: closing finishes the rewrite
   std::uint32_t RecordSize = 0;
   off_t Position = 0;
+  Rewrite Rewriting;        // a created file: how its new contents take its place
 };
 
 /// Opens an existing file for reading at position 0; a missing file leaves 2.
@@ -22,8 +25,9 @@ struct RecordFile {
 /// another user) can be read. "" reads standard input.
 void OpenRecordFile(RecordFile& file, std::string_view name, std::uint32_t recordSize);
 
-/// Creates the file, or empties it when it exists; position 0. "" writes to
-/// standard output.
+/// Creates the file, or replaces it when it exists: the records go to a new
+/// file that takes the old one's place only when it is closed whole
+/// (rewrite.h). Position 0. "" writes to standard output.
 void CreateRecordFile(RecordFile& file, std::string_view name, std::uint32_t recordSize);
 
 /// The file's size in bytes.
@@ -42,5 +46,6 @@ void ReadRecord(RecordFile& file, void* block);
 /// Writes one record at the position; a short write leaves 101.
 void WriteRecord(RecordFile& file, const void* block);
 
-/// Closes the file; closing a file that is not open leaves 103.
+/// Closes the file; for a created file this is when its records replace the
+/// old file. Closing a file that is not open leaves 103.
 void CloseRecordFile(RecordFile& file);

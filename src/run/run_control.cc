@@ -7,6 +7,7 @@
 #include "config/compiled_config.h"
 #include "config/config_entry.h"
 #include "files/file_exists.h"
+#include "files/rewrite.h"
 #include "output/selection.h"
 #include "run/command_line.h"
 #include "run/console.h"
@@ -32,6 +33,7 @@ void WriteBanner() {
 }
 
 void ExitProgram(std::uint8_t status) {
+  DiscardPendingRewrite();
   SetConsoleAttr(gSavedAttr);
   ConsoleResetColours();
   ReleaseEntries();
@@ -50,6 +52,8 @@ void FailWith(std::string_view message, std::string_view value, std::string_view
 }
 
 void RuntimeErrorExit(int number, std::uint32_t place) {
+  // A compiled configuration being replaced stays as it was.
+  DiscardPendingRewrite();
   ConsoleResetColours();
   WriteRuntimeErrorLine(number, place);
   std::exit(number & 0xFF);
