@@ -1,35 +1,51 @@
 #include "files/line_scan.h"
 
-#include <bit>
-#include <cstdint>
-#include <cstring>
+#include "files/line_scan_paths.h"
 
 namespace {
 
-constexpr std::uint64_t kOnes = 0x0101010101010101ull;
-constexpr std::uint64_t kHighs = 0x8080808080808080ull;
+ScanPath DetectScanPath() {
+#if defined(QUIP_X86_SCAN_PATHS)
+  __builtin_cpu_init();
+  if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt")) return ScanPath::Avx2;
+  return ScanPath::Sse2;
+#else
+  return ScanPath::Portable;
+#endif
+}
 
-// High bit set in each byte of v that is zero. Bytes above the lowest zero
-// byte may be flagged wrongly (a borrow), the lowest flag is always exact.
-inline std::uint64_t ZeroBytes(std::uint64_t v) { return (v - kOnes) & ~v & kHighs; }
+ScanPath gScanPath = DetectScanPath();
 
 }  // namespace
 
+ScanPath BestScanPath() { return DetectScanPath(); }
+
+ScanPath CurrentScanPath() { return gScanPath; }
+
+void UseScanPath(ScanPath path) { gScanPath = path; }
+
 std::size_t FindLineByte(const unsigned char* p, std::size_t n) {
-  std::size_t i = 0;
-  if constexpr (std::endian::native == std::endian::little) {
-    for (; i + 8 <= n; i += 8) {
-      std::uint64_t v;
-      std::memcpy(&v, p + i, 8);
-      std::uint64_t hits = ZeroBytes(v ^ (kOnes * kCarriageReturn)) |
-                           ZeroBytes(v ^ (kOnes * kLineFeed)) |
-                           ZeroBytes(v ^ (kOnes * kEndOfFileMark));
-      if (hits != 0) return i + static_cast<std::size_t>(std::countr_zero(hits)) / 8;
-    }
+  switch (gScanPath) {
+#if defined(QUIP_X86_SCAN_PATHS)
+    case ScanPath::Avx2:
+      return FindLineByteAvx2(p, n);
+    case ScanPath::Sse2:
+      return FindLineByteSse2(p, n);
+#endif
+    default:
+      return FindLineBytePortable(p, n);
   }
-  for (; i < n; ++i) {
-    unsigned char b = p[i];
-    if (b == kCarriageReturn || b == kLineFeed || b == kEndOfFileMark) return i;
+}
+
+LineEndScan ScanLineEnds(const unsigned char* p, std::size_t n, std::uint64_t want) {
+  switch (gScanPath) {
+#if defined(QUIP_X86_SCAN_PATHS)
+    case ScanPath::Avx2:
+      return ScanLineEndsAvx2(p, n, want);
+    case ScanPath::Sse2:
+      return ScanLineEndsSse2(p, n, want);
+#endif
+    default:
+      return ScanLineEndsPortable(p, n, want);
   }
-  return n;
 }

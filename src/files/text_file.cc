@@ -251,21 +251,29 @@ std::string ReadLine(TextFile& file, std::size_t capacity) {
 }
 
 std::uint64_t SkipLines(TextFile& file, std::uint64_t count) {
-  if (!ReadyToRead(file)) return 0;
+  if (!ReadyToRead(file) || count == 0) return 0;
   std::uint64_t skipped = 0;
-  while (skipped < count && FillBuffer(file) && file.Buffer[file.Pos] != kEndOfFileMark) {
-    // A line starts here: it ends at its line end, a Ctrl-Z or the end.
-    ++skipped;
-    while (FillBuffer(file)) {
-      std::size_t n = file.Len - file.Pos;
-      std::size_t k = FindLineByte(file.Buffer + file.Pos, n);
-      file.Pos += k;
-      if (k < n) {
-        ConsumeLineEnd(file);
-        break;
+  bool inLine = false;     // bytes of a line passed, its end not yet seen
+  bool crPending = false;  // a CR ended the buffer: its LF may start the next
+  while (skipped < count && FillBuffer(file)) {
+    if (crPending) {
+      crPending = false;
+      if (file.Buffer[file.Pos] == kLineFeed) {
+        ++file.Pos;
+        continue;
       }
     }
+    const unsigned char* p = file.Buffer + file.Pos;
+    LineEndScan scan = ScanLineEnds(p, file.Len - file.Pos, count - skipped);
+    skipped += scan.Found;
+    if (scan.Offset > 0) inLine = p[scan.Offset - 1] != kLineFeed && p[scan.Offset - 1] != kCarriageReturn;
+    file.Pos += scan.Offset;
+    crPending = scan.CrAtEnd;
+    if (scan.DataEnded) break;
   }
+  // A last line ended by a Ctrl-Z or by the physical end counts too.
+  if (skipped < count && inLine) ++skipped;
+  if (crPending && FillBuffer(file) && file.Buffer[file.Pos] == kLineFeed) ++file.Pos;
   return skipped;
 }
 

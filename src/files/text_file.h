@@ -22,7 +22,9 @@
 #include <string>
 #include <string_view>
 
-inline constexpr std::size_t kTextBufferSize = 64 * 1024;
+// Large enough that reading costs few system calls, small enough to stay in
+// the processor's cache while it is scanned.
+inline constexpr std::size_t kTextBufferSize = 128 * 1024;
 
 /// Bytes examined for an end-of-file mark when a file is opened for appending.
 inline constexpr std::size_t kEndOfFileMarkWindow = 128;

@@ -1,0 +1,130 @@
+// The scanning loops, shared by every path. Each path's file includes this
+// with its own `Masks` routine, which sets bit i of `cr`, `lf` and `sub` when
+// byte i of a 64-byte block is a CR, an LF or a Ctrl-Z, and its own
+// `CountChunk`, which counts the line ends of a chunk as fast as it can. Everything here has
+// internal linkage: each path compiles its own copy with its own instruction
+// set, so no copy built for a wider set can be picked for another path.
+#pragma once
+
+#include <bit>
+#include <cstdint>
+
+#include "files/line_scan.h"
+
+namespace {
+
+constexpr std::size_t kBlock = 64;
+
+// Line ends are first counted a chunk at a time; only the chunk that holds
+// the line end wanted, or a Ctrl-Z, is looked at block by block.
+constexpr std::size_t kChunk = 2048;
+
+struct ChunkCount {
+  std::uint64_t LineEnds = 0;  // an LF, or a CR not followed by an LF
+  bool HasSub = false;
+};
+
+struct BlockMasks {
+  std::uint64_t Cr = 0;
+  std::uint64_t Lf = 0;
+  std::uint64_t Sub = 0;
+};
+
+// The masks of a short block at the end of the range.
+BlockMasks TailMasks(const unsigned char* p, std::size_t n) {
+  BlockMasks m;
+  for (std::size_t i = 0; i < n; ++i) {
+    std::uint64_t bit = std::uint64_t{1} << i;
+    if (p[i] == kCarriageReturn) m.Cr |= bit;
+    if (p[i] == kLineFeed) m.Lf |= bit;
+    if (p[i] == kEndOfFileMark) m.Sub |= bit;
+  }
+  return m;
+}
+
+template <BlockMasks (*Masks)(const unsigned char*)>
+std::size_t FindLineByteWith(const unsigned char* p, std::size_t n) {
+  std::size_t i = 0;
+  for (; i + kBlock <= n; i += kBlock) {
+    BlockMasks m = Masks(p + i);
+    std::uint64_t any = m.Cr | m.Lf | m.Sub;
+    if (any != 0) return i + static_cast<std::size_t>(std::countr_zero(any));
+  }
+  BlockMasks m = TailMasks(p + i, n - i);
+  std::uint64_t any = m.Cr | m.Lf | m.Sub;
+  return any != 0 ? i + static_cast<std::size_t>(std::countr_zero(any)) : n;
+}
+
+// Stops at the k-th line end (k from 1) of a block whose `ends` hold it.
+LineEndScan StopAtLineEnd(const unsigned char* p, std::size_t n, std::size_t blockStart,
+                          std::uint64_t ends, std::uint64_t cr, std::uint64_t k, std::uint64_t want) {
+  for (std::uint64_t j = 1; j < k; ++j) ends &= ends - 1;
+  int bit = std::countr_zero(ends);
+  LineEndScan scan;
+  scan.Found = want;
+  scan.Offset = blockStart + static_cast<std::size_t>(bit) + 1;
+  if ((cr >> bit) & 1) {
+    if (scan.Offset == n)
+      scan.CrAtEnd = true;
+    else if (p[scan.Offset] == kLineFeed)
+      ++scan.Offset;
+  }
+  return scan;
+}
+
+// Counts the chunk at p block by block; p[kChunk] must be readable, since a
+// CR at the chunk's end is one line end with the LF after it.
+template <BlockMasks (*Masks)(const unsigned char*)>
+ChunkCount CountChunkByBlocks(const unsigned char* p) {
+  ChunkCount count;
+  for (std::size_t i = 0; i < kChunk; i += kBlock) {
+    BlockMasks m = Masks(p + i);
+    std::uint64_t nextLf = (m.Lf >> 1) | (static_cast<std::uint64_t>(p[i + kBlock] == kLineFeed) << 63);
+    count.LineEnds += static_cast<std::uint64_t>(std::popcount(m.Lf | (m.Cr & ~nextLf)));
+    count.HasSub |= m.Sub != 0;
+  }
+  return count;
+}
+
+template <BlockMasks (*Masks)(const unsigned char*), ChunkCount (*CountChunk)(const unsigned char*)>
+LineEndScan ScanLineEndsWith(const unsigned char* p, std::size_t n, std::uint64_t want) {
+  LineEndScan scan;
+  std::size_t start = 0;
+  // Whole chunks with a byte after them. A CR LF across a chunk's end is
+  // counted at its LF, which the block-by-block scan below then counts too,
+  // since it starts with no CR before it.
+  while (start + kChunk < n) {
+    ChunkCount count = CountChunk(p + start);
+    if (count.HasSub || scan.Found + count.LineEnds >= want) break;
+    scan.Found += count.LineEnds;
+    start += kChunk;
+  }
+  std::uint64_t carry = 0;  // 1 when the byte before the block is a CR
+  for (std::size_t i = start; i < n; i += kBlock) {
+    std::size_t length = n - i < kBlock ? n - i : kBlock;
+    BlockMasks m = length == kBlock ? Masks(p + i) : TailMasks(p + i, length);
+    if (m.Sub != 0) {
+      // Nothing at or after the Ctrl-Z is data.
+      std::uint64_t before = (m.Sub & (~m.Sub + 1)) - 1;
+      m.Cr &= before;
+      m.Lf &= before;
+    }
+    // Every CR ends a line; an LF does unless a CR is right before it.
+    std::uint64_t ends = m.Cr | (m.Lf & ~((m.Cr << 1) | carry));
+    auto count = static_cast<std::uint64_t>(std::popcount(ends));
+    if (scan.Found + count >= want)
+      return StopAtLineEnd(p, n, i, ends, m.Cr, want - scan.Found, want);
+    scan.Found += count;
+    if (m.Sub != 0) {
+      scan.Offset = i + static_cast<std::size_t>(std::countr_zero(m.Sub));
+      scan.DataEnded = true;
+      return scan;
+    }
+    carry = m.Cr >> 63;
+  }
+  scan.Offset = n;
+  scan.CrAtEnd = n > 0 && p[n - 1] == kCarriageReturn;
+  return scan;
+}
+
+}  // namespace

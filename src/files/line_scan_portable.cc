@@ -1,0 +1,44 @@
+// The portable path: eight bytes at a time in a 64-bit word.
+#include <cstring>
+
+#include "files/line_scan_loop.h"
+#include "files/line_scan_paths.h"
+
+namespace {
+
+constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+
+// The high bit of each byte of the word that equals c, exactly.
+std::uint64_t EqualBytes(std::uint64_t word, unsigned char c) {
+  std::uint64_t x = word ^ (kOnes * c);
+  return ~(((x & kLow7) + kLow7) | x) & kHigh;
+}
+
+// The high bits of the eight bytes, gathered into bits 0 to 7 (the
+// multiplier's partial products never overlap, so nothing carries).
+std::uint64_t Gather(std::uint64_t highBits) { return (highBits * 0x0002040810204081ull) >> 56; }
+
+BlockMasks PortableMasks(const unsigned char* p) {
+  BlockMasks m;
+  for (int w = 0; w < 8; ++w) {
+    std::uint64_t word;
+    std::memcpy(&word, p + 8 * w, 8);
+    if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+    m.Cr |= Gather(EqualBytes(word, kCarriageReturn)) << (8 * w);
+    m.Lf |= Gather(EqualBytes(word, kLineFeed)) << (8 * w);
+    m.Sub |= Gather(EqualBytes(word, kEndOfFileMark)) << (8 * w);
+  }
+  return m;
+}
+
+}  // namespace
+
+std::size_t FindLineBytePortable(const unsigned char* p, std::size_t n) {
+  return FindLineByteWith<PortableMasks>(p, n);
+}
+
+LineEndScan ScanLineEndsPortable(const unsigned char* p, std::size_t n, std::uint64_t want) {
+  return ScanLineEndsWith<PortableMasks, CountChunkByBlocks<PortableMasks>>(p, n, want);
+}

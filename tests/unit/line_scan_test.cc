@@ -1,0 +1,184 @@
+// Every scan path against a small, obviously correct model of the line rules.
+#include "files/line_scan.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "files/file_result.h"
+#include "files/text_file.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+// The model: one byte at a time, exactly as the rules read.
+LineEndScan ModelScan(const std::string& s, std::uint64_t want) {
+  LineEndScan scan;
+  std::size_t i = 0, n = s.size();
+  while (i < n) {
+    unsigned char b = static_cast<unsigned char>(s[i]);
+    if (b == kEndOfFileMark) {
+      scan.Offset = i;
+      scan.DataEnded = true;
+      return scan;
+    }
+    ++i;
+    if (b != kCarriageReturn && b != kLineFeed) continue;
+    scan.CrAtEnd = b == kCarriageReturn && i == n;
+    if (b == kCarriageReturn && i < n && s[i] == '\n') ++i;
+    if (++scan.Found == want) {
+      scan.Offset = i;
+      return scan;
+    }
+    scan.CrAtEnd = false;
+  }
+  scan.Offset = n;
+  scan.CrAtEnd = n > 0 && s[n - 1] == '\r';
+  return scan;
+}
+
+// The lines ReadLine gives until the data ends, kept whole.
+std::vector<std::string> ModelLines(const std::string& s) {
+  std::vector<std::string> lines;
+  std::size_t end = std::min(s.find('\x1a'), s.size());
+  std::size_t i = 0;
+  while (i < end) {
+    std::size_t j = i;
+    while (j < end && s[j] != '\r' && s[j] != '\n') ++j;
+    lines.push_back(s.substr(i, j - i));
+    if (j < end && s[j] == '\r' && j + 1 < end && s[j + 1] == '\n') ++j;
+    i = j + 1;
+  }
+  return lines;
+}
+
+std::string RandomText(std::mt19937& random, std::size_t length, const std::string& alphabet) {
+  std::string s(length, 'x');
+  std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
+  for (char& c : s) c = alphabet[pick(random)];
+  return s;
+}
+
+class LineScan : public testing::TestWithParam<ScanPath> {
+ protected:
+  void SetUp() override {
+    if (GetParam() == ScanPath::Avx2 && BestScanPath() != ScanPath::Avx2) GTEST_SKIP() << "no AVX2 here";
+#if !defined(__x86_64__)
+    if (GetParam() != ScanPath::Portable) GTEST_SKIP() << "x86-64 only";
+#endif
+    UseScanPath(GetParam());
+  }
+  void TearDown() override { UseScanPath(BestScanPath()); }
+};
+
+TEST_P(LineScan, ScanLineEndsMatchesTheModel) {
+  std::mt19937 random(7);
+  // Mostly line ends, and mostly plain text, at lengths around the 64-byte block.
+  for (const std::string& alphabet : {std::string("\r\n\x1a" "ab"), std::string("aaaaaaaaaaaa\r\n\r\n"),
+                                      std::string("a\r"), std::string("\n\r\r")}) {
+    for (int round = 0; round < 400; ++round) {
+      std::string s = RandomText(random, random() % 200, alphabet);
+      const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+      for (std::uint64_t want = 1; want <= 70; want += (want < 8 ? 1 : 9)) {
+        LineEndScan got = ScanLineEnds(p, s.size(), want);
+        LineEndScan expected = ModelScan(s, want);
+        ASSERT_EQ(got.Found, expected.Found) << testing::PrintToString(s) << " want " << want;
+        ASSERT_EQ(got.Offset, expected.Offset) << testing::PrintToString(s) << " want " << want;
+        ASSERT_EQ(got.DataEnded, expected.DataEnded) << testing::PrintToString(s);
+        ASSERT_EQ(got.CrAtEnd, expected.CrAtEnd) << testing::PrintToString(s) << " want " << want;
+      }
+    }
+  }
+}
+
+TEST_P(LineScan, FindLineByteFindsTheFirstOfTheThree) {
+  std::mt19937 random(11);
+  for (int round = 0; round < 2000; ++round) {
+    std::string s = RandomText(random, random() % 300, std::string(40, 'z') + "\r\n\x1a");
+    std::size_t expected = std::min(s.find_first_of("\r\n\x1a"), s.size());
+    EXPECT_EQ(FindLineByte(reinterpret_cast<const unsigned char*>(s.data()), s.size()), expected);
+  }
+}
+
+// Through a real file and the 128 KiB buffer: reading line by line, skipping
+// and counting agree with the model wherever the buffer boundaries fall.
+TEST_P(LineScan, TextFileAgreesWithTheModelAcrossBufferBoundaries) {
+  TempDir dir;
+  std::mt19937 random(3);
+  std::vector<std::string> inputs;
+  std::string longLines = RandomText(random, 3 * kTextBufferSize + 17, std::string(300, 'q') + "\r\n");
+  inputs.push_back(longLines);
+  // A CR as the last byte of the first buffer, its LF the first of the next.
+  std::string split(kTextBufferSize - 1, 'a');
+  split += "\r\nnext\r\n";
+  inputs.push_back(split);
+  // A line longer than the buffer, then a Ctrl-Z in the middle of the second.
+  inputs.push_back(std::string(kTextBufferSize + 500, 'L') + "\nafter\n" + std::string(1000, 'm') +
+                   "\x1a" "hidden\r\n");
+  // An LF at a boundary, and CR CR LF across one.
+  inputs.push_back(std::string(kTextBufferSize - 1, 'b') + "\n\n" + std::string(kTextBufferSize - 2, 'c') + "\r\r\nz");
+  for (std::size_t k = 0; k < inputs.size(); ++k) {
+    const std::string& s = inputs[k];
+    std::vector<std::string> lines = ModelLines(s);
+    std::string path = dir.Write("in" + std::to_string(k), s);
+    TextFile file;
+    OpenTextRead(file, path);
+    EXPECT_EQ(SkipLines(file, ~std::uint64_t{0}), lines.size()) << k;
+    EXPECT_TRUE(TextAtEnd(file));
+    CloseText(file);
+    OpenTextRead(file, path);
+    for (const std::string& line : lines) {
+      ASSERT_FALSE(TextAtEnd(file));
+      ASSERT_EQ(ReadLine(file, kTextBufferSize * 2), line) << k;
+    }
+    EXPECT_TRUE(TextAtEnd(file));
+    EXPECT_EQ(ReadLine(file, 160), "");
+    CloseText(file);
+    for (std::size_t skip : {std::size_t{0}, std::size_t{1}, lines.size() / 2, lines.size() - 1}) {
+      OpenTextRead(file, path);
+      ASSERT_EQ(SkipLines(file, skip), skip);
+      EXPECT_EQ(ReadLine(file, 160), lines[skip].substr(0, 160)) << k << " after " << skip;
+      CloseText(file);
+    }
+    EXPECT_EQ(TakeFileResult(), 0);
+  }
+}
+
+// Long ranges are first counted a chunk at a time: the line end wanted, a
+// Ctrl-Z and a CR LF may each fall at or across a chunk's edge.
+TEST_P(LineScan, LongRangesMatchTheModel) {
+  std::mt19937 random(5);
+  for (int round = 0; round < 300; ++round) {
+    std::string s = RandomText(random, 2000 + random() % 7000, std::string(30, 'w') + "\r\n\r\n\n\r");
+    if (round % 3 == 0) s[random() % s.size()] = '\x1a';
+    // CR LF pairs straddling the first chunk edges.
+    for (std::size_t edge : {std::size_t{2047}, std::size_t{4095}})
+      if (round % 2 == 1 && edge + 1 < s.size()) s.replace(edge, 2, "\r\n");
+    const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+    std::uint64_t total = ModelScan(s, ~std::uint64_t{0}).Found;
+    for (std::uint64_t want : {std::uint64_t{1}, total / 3, total / 2, total, total + 1, ~std::uint64_t{0}}) {
+      if (want == 0) continue;
+      LineEndScan got = ScanLineEnds(p, s.size(), want);
+      LineEndScan expected = ModelScan(s, want);
+      ASSERT_EQ(got.Found, expected.Found) << round << " want " << want;
+      ASSERT_EQ(got.Offset, expected.Offset) << round << " want " << want;
+      ASSERT_EQ(got.DataEnded, expected.DataEnded) << round;
+      ASSERT_EQ(got.CrAtEnd, expected.CrAtEnd) << round << " want " << want;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, LineScan,
+                         testing::Values(ScanPath::Portable, ScanPath::Sse2, ScanPath::Avx2),
+                         [](const testing::TestParamInfo<ScanPath>& info) {
+                           switch (info.param) {
+                             case ScanPath::Portable: return std::string("Portable");
+                             case ScanPath::Sse2: return std::string("Sse2");
+                             default: return std::string("Avx2");
+                           }
+                         });
+
+}  // namespace
