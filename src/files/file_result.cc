@@ -18,16 +18,16 @@ int TakeFileResult() {
   return value;
 }
 
-std::uint32_t PlaceOf(const std::source_location& where) {
+std::uint32_t PlaceOf(const char* file, unsigned line) {
   // The base name only, so the number does not depend on the build's paths.
-  const char* name = where.file_name();
+  const char* name = file;
   for (const char* p = name; *p != '\0'; ++p)
     if (*p == '/') name = p + 1;
   std::uint32_t hash = 2166136261u;
   for (const char* p = name; *p != '\0'; ++p) hash = (hash ^ static_cast<unsigned char>(*p)) * 16777619u;
-  return ((hash ^ (hash >> 16)) & 0xFFFF) << 16 | (where.line() & 0xFFFF);
+  return ((hash ^ (hash >> 16)) & 0xFFFF) << 16 | (line & 0xFFFF);
 }
 
-void CheckFileResult(std::source_location where) {
-  if (gFileResult != 0) RuntimeErrorExit(gFileResult, PlaceOf(where));
+void CheckFileResult(const char* file, unsigned line) {
+  if (gFileResult != 0) RuntimeErrorExit(gFileResult, PlaceOf(file, line));
 }

@@ -9,7 +9,6 @@
 #pragma once
 
 #include <cstdint>
-#include <source_location>
 
 /// Stores a failure's error number (0 stores nothing).
 void SetFileResult(int number);
@@ -22,9 +21,10 @@ int TakeFileResult();
 
 /// The standard test: a pending value ends the run at once with the runtime
 /// error line, the value being the exit status. The caller's place in the
-/// source is the place number of that line.
-void CheckFileResult(std::source_location where = std::source_location::current());
+/// source is the place number of that line. (The builtins stand in for
+/// std::source_location, which not every compiler here can use yet.)
+void CheckFileResult(const char* file = __builtin_FILE(), unsigned line = __builtin_LINE());
 
-/// The place number of a source position: a hash of the file's name in the
-/// high 16 bits, the line in the low 16.
-std::uint32_t PlaceOf(const std::source_location& where);
+/// The place number of a source position: a hash of the file's base name in
+/// the high 16 bits, the line in the low 16.
+std::uint32_t PlaceOf(const char* file, unsigned line);

@@ -8,6 +8,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <cstring>
 
 #include "files/line_scan.h"
 
@@ -30,16 +31,13 @@ struct BlockMasks {
   std::uint64_t Sub = 0;
 };
 
-// The masks of a short block at the end of the range.
+// The masks of a short block at the end of the range: its bytes, then
+// zero bytes, which are none of the three.
+template <BlockMasks (*Masks)(const unsigned char*)>
 BlockMasks TailMasks(const unsigned char* p, std::size_t n) {
-  BlockMasks m;
-  for (std::size_t i = 0; i < n; ++i) {
-    std::uint64_t bit = std::uint64_t{1} << i;
-    if (p[i] == kCarriageReturn) m.Cr |= bit;
-    if (p[i] == kLineFeed) m.Lf |= bit;
-    if (p[i] == kEndOfFileMark) m.Sub |= bit;
-  }
-  return m;
+  unsigned char block[kBlock] = {};
+  std::memcpy(block, p, n);
+  return Masks(block);
 }
 
 template <BlockMasks (*Masks)(const unsigned char*)>
@@ -50,7 +48,7 @@ std::size_t FindLineByteWith(const unsigned char* p, std::size_t n) {
     std::uint64_t any = m.Cr | m.Lf | m.Sub;
     if (any != 0) return i + static_cast<std::size_t>(std::countr_zero(any));
   }
-  BlockMasks m = TailMasks(p + i, n - i);
+  BlockMasks m = TailMasks<Masks>(p + i, n - i);
   std::uint64_t any = m.Cr | m.Lf | m.Sub;
   return any != 0 ? i + static_cast<std::size_t>(std::countr_zero(any)) : n;
 }
@@ -72,20 +70,6 @@ LineEndScan StopAtLineEnd(const unsigned char* p, std::size_t n, std::size_t blo
   return scan;
 }
 
-// Counts the chunk at p block by block; p[kChunk] must be readable, since a
-// CR at the chunk's end is one line end with the LF after it.
-template <BlockMasks (*Masks)(const unsigned char*)>
-ChunkCount CountChunkByBlocks(const unsigned char* p) {
-  ChunkCount count;
-  for (std::size_t i = 0; i < kChunk; i += kBlock) {
-    BlockMasks m = Masks(p + i);
-    std::uint64_t nextLf = (m.Lf >> 1) | (static_cast<std::uint64_t>(p[i + kBlock] == kLineFeed) << 63);
-    count.LineEnds += static_cast<std::uint64_t>(std::popcount(m.Lf | (m.Cr & ~nextLf)));
-    count.HasSub |= m.Sub != 0;
-  }
-  return count;
-}
-
 template <BlockMasks (*Masks)(const unsigned char*), ChunkCount (*CountChunk)(const unsigned char*)>
 LineEndScan ScanLineEndsWith(const unsigned char* p, std::size_t n, std::uint64_t want) {
   LineEndScan scan;
@@ -102,7 +86,7 @@ LineEndScan ScanLineEndsWith(const unsigned char* p, std::size_t n, std::uint64_
   std::uint64_t carry = 0;  // 1 when the byte before the block is a CR
   for (std::size_t i = start; i < n; i += kBlock) {
     std::size_t length = n - i < kBlock ? n - i : kBlock;
-    BlockMasks m = length == kBlock ? Masks(p + i) : TailMasks(p + i, length);
+    BlockMasks m = length == kBlock ? Masks(p + i) : TailMasks<Masks>(p + i, length);
     if (m.Sub != 0) {
       // Nothing at or after the Ctrl-Z is data.
       std::uint64_t before = (m.Sub & (~m.Sub + 1)) - 1;

@@ -33,6 +33,25 @@ BlockMasks PortableMasks(const unsigned char* p) {
   return m;
 }
 
+// Counts without gathering bits: the high bit of each byte stands for it.
+// The byte after the word tells whether a CR at its end has an LF after it.
+ChunkCount PortableCountChunk(const unsigned char* p) {
+  ChunkCount count;
+  std::uint64_t subs = 0;
+  for (std::size_t i = 0; i < kChunk; i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, p + i, 8);
+    if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+    std::uint64_t lf = EqualBytes(word, kLineFeed);
+    std::uint64_t lfAfter = (lf >> 8) | (static_cast<std::uint64_t>(p[i + 8] == kLineFeed) << 63);
+    std::uint64_t ends = lf | (EqualBytes(word, kCarriageReturn) & ~lfAfter);
+    count.LineEnds += static_cast<std::uint64_t>(std::popcount(ends));
+    subs |= EqualBytes(word, kEndOfFileMark);
+  }
+  count.HasSub = subs != 0;
+  return count;
+}
+
 }  // namespace
 
 std::size_t FindLineBytePortable(const unsigned char* p, std::size_t n) {
@@ -40,5 +59,5 @@ std::size_t FindLineBytePortable(const unsigned char* p, std::size_t n) {
 }
 
 LineEndScan ScanLineEndsPortable(const unsigned char* p, std::size_t n, std::uint64_t want) {
-  return ScanLineEndsWith<PortableMasks, CountChunkByBlocks<PortableMasks>>(p, n, want);
+  return ScanLineEndsWith<PortableMasks, PortableCountChunk>(p, n, want);
 }
