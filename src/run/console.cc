@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include "build/end_process.h"
 #include "build/identity.h"
 #include "build/posix_console.h"
 #include "build/posix_files.h"
@@ -26,7 +27,7 @@ void ActOnBreak() {
   DiscardTerminalInput();
   ConsoleResetColours();
   ConsoleWriteBytes("^C\n");
-  _exit(255);
+  EndProcess(255);
 }
 
 void Emit(std::string_view bytes, bool drawsText) {

@@ -1,7 +1,6 @@
 #include "run/run_control.h"
 
-#include <cstdlib>
-
+#include "build/end_process.h"
 #include "build/identity.h"
 #include "build/posix_console.h"
 #include "config/compiled_config.h"
@@ -37,7 +36,7 @@ void ExitProgram(std::uint8_t status) {
   SetConsoleAttr(gSavedAttr);
   ConsoleResetColours();
   ReleaseEntries();
-  std::exit(status);
+  EndProcess(status);
 }
 
 void FailWith(std::string_view message, std::string_view value, std::string_view tail) {
@@ -56,7 +55,7 @@ void RuntimeErrorExit(int number, std::uint32_t place) {
   DiscardPendingRewrite();
   ConsoleResetColours();
   WriteRuntimeErrorLine(number, place);
-  std::exit(number & 0xFF);
+  EndProcess(number);
 }
 
 void RunProgram(int argc, char** argv) {

@@ -1,0 +1,3 @@
+#include "build/end_process.h"
+
+void EndProcess(int status) { throw ProcessEnded{status & 0xFF}; }
