@@ -26,8 +26,15 @@ std::string EnvValue(std::string_view name) {
 std::string SearchResultFor(std::string_view dir, std::string_view name) {
   // The full path of the directory that holds the file, letters kept as
   // they are on a case-sensitive file system.
-  std::string full = OsRealPath(dir.empty() ? std::string_view(".") : dir);
-  if (full.empty()) full = dir.empty() ? "." : std::string(dir);
+  std::string where(dir);
+  if (where.empty()) {
+    // The name itself was found: its own directory part, if it has one.
+    where = DirectoryOf(name);
+    std::size_t slash = name.rfind('/');
+    if (slash != std::string_view::npos) name.remove_prefix(slash + 1);
+  }
+  std::string full = OsRealPath(where);
+  if (full.empty()) full = where;
   if (full.back() != '/') full += '/';
   full += name;
   return full;

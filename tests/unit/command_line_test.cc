@@ -1,0 +1,220 @@
+// Decoding the arguments into the settings and the command that ends the run.
+#include "run/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using Args = std::vector<std::string>;
+
+// The settings after decoding, written out so a table can state them.
+struct Outcome {
+  std::string ConfigPath = "QUIP.CFG";  // as the search left it
+  std::string OutputPath;
+  int CreditMode = 0;
+  bool UsePeriods = false;
+  bool CreateOutput = false;
+  bool DebugMode = false;
+  CommandKind Kind = CommandKind::None;
+  int HelpScreen = 0;
+  std::size_t Position = 0;
+};
+
+std::string Describe(const Args& args) {
+  std::string out;
+  for (const std::string& a : args) out += "[" + a + "] ";
+  return out;
+}
+
+void ExpectDecodes(const Args& args, const Outcome& want) {
+  Settings settings;
+  settings.ConfigPath = "QUIP.CFG";
+  DecodedCommand got = DecodeArguments(args, settings);
+  SCOPED_TRACE(Describe(args));
+  EXPECT_EQ(settings.ConfigPath, want.ConfigPath);
+  EXPECT_EQ(settings.OutputPath, want.OutputPath);
+  EXPECT_EQ(settings.CreditMode, want.CreditMode);
+  EXPECT_EQ(settings.UsePeriods, want.UsePeriods);
+  EXPECT_EQ(settings.CreateOutput, want.CreateOutput);
+  EXPECT_EQ(settings.DebugMode, want.DebugMode);
+  EXPECT_EQ(static_cast<int>(got.Kind), static_cast<int>(want.Kind));
+  if (want.Kind == CommandKind::Help) {
+    EXPECT_EQ(got.HelpScreen, want.HelpScreen);
+  }
+  if (want.Kind == CommandKind::Compile || want.Kind == CommandKind::Update) {
+    EXPECT_EQ(got.Position, want.Position);
+  }
+}
+
+Outcome Defaults() {
+  return {};
+}
+Outcome Credit(int mode) {
+  Outcome o;
+  o.CreditMode = mode;
+  return o;
+}
+Outcome Command(CommandKind kind, std::size_t position = 0, int screen = 0) {
+  Outcome o;
+  o.Kind = kind;
+  o.Position = position;
+  o.HelpScreen = screen;
+  return o;
+}
+Outcome Help(int screen) {
+  return Command(CommandKind::Help, 0, screen);
+}
+
+TEST(DecodeArguments, SwitchesSetTheSettings) {
+  Outcome debug = Defaults();
+  debug.DebugMode = true;
+  Outcome periods = Defaults();
+  periods.UsePeriods = true;
+  Outcome create = Defaults();
+  create.CreateOutput = true;
+  struct Case {
+    Args Arguments;
+    Outcome Expected;
+  } cases[] = {
+      {{}, Defaults()},
+      {{"/D"}, debug},
+      {{"-d"}, debug},
+      {{"/Dxyz"}, debug},
+      {{"/P"}, periods},
+      {{"-p+"}, periods},
+      {{"/P", "/P-"}, Defaults()},
+      {{"/M"}, create},
+      {{"/M+"}, create},
+      {{"/Mx"}, create},
+      {{"/M", "/M-"}, Defaults()},
+      {{"/M-", "/M"}, create},
+      {{"/CLT"}, Credit(1)},
+      {{"/cl1"}, Credit(1)},
+      {{"/Clt"}, Credit(1)},
+      {{"/CL-"}, Credit(2)},
+      {{"/CL2"}, Credit(2)},
+      {{"/CL-", "/CL+"}, Credit(0)},
+      {{"/CL1", "/CL0"}, Credit(0)},
+      {{"/CL"}, Credit(0)},
+      {{"/CLX"}, Credit(0)},
+      {{"/CL1", "/CL"}, Credit(1)},
+      {{"/CL1", "/CLX"}, Credit(1)},
+      {{"/CLTx"}, Credit(1)},  // only the first four bytes count
+      {{"/CL1", "/CX"}, Credit(1)},
+      {{"/C?x"}, Defaults()},
+      {{"/AX"}, Defaults()},
+      {{"/X", "/Y"}, Defaults()},
+      {{"/"}, Defaults()},
+      {{"-"}, Defaults()},
+      {{"my.cfg"}, Defaults()},
+      {{"--other"}, Defaults()},
+      {{""}, Defaults()},
+      {{"", "/D"}, debug},
+      {{"D"}, Defaults()},
+  };
+  for (const Case& c : cases) ExpectDecodes(c.Arguments, c.Expected);
+
+  Outcome both;
+  both.UsePeriods = false;
+  both.CreateOutput = true;
+  ExpectDecodes({"/P-", "/M"}, both);
+}
+
+TEST(DecodeArguments, OptionValuesAreOnlyValues) {
+  auto config = [](std::string path) {
+    Outcome o;
+    o.ConfigPath = std::move(path);
+    return o;
+  };
+  auto output = [](std::string path) {
+    Outcome o;
+    o.OutputPath = std::move(path);
+    return o;
+  };
+  Outcome outAndPeriods = output("/usr/msg.txt");
+  outAndPeriods.UsePeriods = true;
+  Outcome emptyAndPeriods = output("");
+  emptyAndPeriods.UsePeriods = true;
+  Outcome debug;
+  debug.DebugMode = true;
+  Outcome configAndDebug = config("my.cfg");
+  configAndDebug.DebugMode = true;
+  struct Case {
+    Args Arguments;
+    Outcome Expected;
+  } cases[] = {
+      {{"/AC", "/D"}, config("/D")},
+      {{"/A", "my.cfg"}, config("my.cfg")},
+      {{"/ac", "my.cfg"}, config("my.cfg")},
+      {{"/ACfile", "my.cfg"}, config("my.cfg")},
+      {{"/AC"}, config("")},
+      {{"/A"}, config("")},
+      {{"/AC", "/U"}, config("/U")},
+      {{"/AC", "my.cfg", "/D"}, configAndDebug},
+      {{"/AX", "/D"}, debug},
+      {{"/O", "-P"}, output("-P")},
+      {{"/O", "/usr/msg.txt", "/P"}, outAndPeriods},
+      {{"/O", "/?"}, output("/?")},
+      {{"/O", "/C", "x"}, output("/C")},
+      {{"/O"}, output("")},
+      {{"/O2", "msg.txt"}, output("msg.txt")},
+      {{"/O", "msg1.txt", "/O", "msg2.txt"}, output("msg2.txt")},
+      {{"/O", "", "/P"}, emptyAndPeriods},
+      {{"/O", "my msg.txt"}, output("my msg.txt")},
+      {{"/O", std::string(300, 'm')}, output(std::string(300, 'm'))},  // never cut
+  };
+  for (const Case& c : cases) ExpectDecodes(c.Arguments, c.Expected);
+}
+
+TEST(DecodeArguments, ACommandEndsTheDecoding) {
+  Outcome debugCompile = Command(CommandKind::Compile, 2);
+  debugCompile.DebugMode = true;
+  Outcome periodsHelp = Help(0);
+  periodsHelp.UsePeriods = true;
+  Outcome creditCompile = Command(CommandKind::Compile, 2);
+  creditCompile.CreditMode = 2;
+  struct Case {
+    Args Arguments;
+    Outcome Expected;
+  } cases[] = {
+      {{"/?"}, Help(0)},
+      {{"-?"}, Help(0)},
+      {{"/?x"}, Help(0)},
+      {{"/C?"}, Help(1)},
+      {{"/c??"}, Help(2)},
+      {{"/C??x"}, Help(2)},
+      {{"--help"}, Help(0)},
+      {{"--version"}, Command(CommandKind::Version)},
+      {{"--help", "/D"}, Help(0)},
+      {{"/C"}, Command(CommandKind::Compile, 1)},
+      {{"-c", "quip.txt", "quip.cfg"}, Command(CommandKind::Compile, 1)},
+      {{"/C", "quip.txt", "quip.cfg", "/D"}, Command(CommandKind::Compile, 1)},
+      {{"/D", "/C", "a", "b"}, debugCompile},
+      {{"/CL2", "/C", "quip.txt", "quip.cfg"}, creditCompile},
+      {{"/U"}, Command(CommandKind::Update, 1)},
+      {{"/u", "quip.cfg"}, Command(CommandKind::Update, 1)},
+      {{"/U", "cfg", "/?"}, Command(CommandKind::Update, 1)},
+      {{"/Uxyz"}, Command(CommandKind::Update, 1)},
+      {{"/P", "/?", "/D"}, periodsHelp},
+      {{"my.cfg", "", "/U", "x"}, Command(CommandKind::Update, 3)},
+      {{"/AT"}, Command(CommandKind::RefuseAt)},
+      {{"-at"}, Command(CommandKind::RefuseAt)},
+      {{"/aTx"}, Command(CommandKind::RefuseAt)},
+      {{"/AT", "/?"}, Command(CommandKind::RefuseAt)},
+  };
+  for (const Case& c : cases) ExpectDecodes(c.Arguments, c.Expected);
+}
+
+TEST(DecodeArguments, ACommandTakenAsAValueIsNoCommand) {
+  // The position of a command counts every argument, values included.
+  ExpectDecodes({"/O", "/U", "/C", "t.txt"}, [] {
+    Outcome o = Command(CommandKind::Compile, 3);
+    o.OutputPath = "/U";
+    return o;
+  }());
+}
+
+}  // namespace
