@@ -1,0 +1,292 @@
+// How the chosen tagline reaches the message: appended with the credit line
+// in its three places, after "... " when asked, with the message's own line
+// ends, created only when allowed, and never leaving a fragment behind.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <thread>
+
+#include "e2e/e2e_fixture.h"
+
+namespace {
+
+class Output : public testing::TestWithParam<ProgramIdentity> {
+ protected:
+  // QUIP.CFG drawing `tagline` always, and the message holding `message`.
+  void Prepare(std::string_view tagline, std::string_view message) {
+    dir.OneSet(std::string(tagline) + "\r\n", 1);
+    dir.Write("msg.txt", message);
+  }
+  std::string Credit() const { return GetParam().Credit; }
+
+  RunDir dir;
+};
+
+TEST_P(Output, CreditLineGoesAfterBeforeOrNowhere) {
+  struct Case {
+    std::vector<std::string> Switches;
+    int Mode;
+  };
+  const Case cases[] = {
+      {{}, 0},         {{"/CL0"}, 0},        {{"/CL+"}, 0},        {{"/CL"}, 0},    {{"/CLX"}, 0},
+      {{"/CL1"}, 1},   {{"/CLT"}, 1},        {{"/clt"}, 1},        {{"-cL1x"}, 1},  {{"/CL2"}, 2},
+      {{"/CL-"}, 2},   {{"/CL1", "/CL2"}, 2}, {{"/CL2", "/CL0"}, 0},
+  };
+  for (const Case& c : cases) {
+    Prepare("Carpe diem.", "Hello\r\n");
+    std::vector<std::string> args = c.Switches;
+    args.insert(args.end(), {"/O", "msg.txt"});
+    RunResult run = dir.Run(GetParam(), args);
+    std::string label = c.Switches.empty() ? "(none)" : c.Switches[0];
+    EXPECT_EQ(run.Status, 0) << label;
+    EXPECT_EQ(run.Out, Screen(GetParam(), {"Carpe diem."})) << label;
+    EXPECT_EQ(run.Err, "") << label;
+    std::string want = c.Mode == 0   ? CrLf({"Hello", "Carpe diem.", Credit()})
+                       : c.Mode == 1 ? CrLf({"Hello", Credit(), "Carpe diem."})
+                                     : CrLf({"Hello", "Carpe diem."});
+    EXPECT_EQ(dir.Read("msg.txt"), want) << label;
+  }
+}
+
+TEST_P(Output, PeriodsPrefixTheTaglineInTheMessageOnly) {
+  std::string long160(160, 'x');
+  long160.replace(150, 10, "0123456789");
+  struct Case {
+    std::string Tagline;
+    std::string Written;
+  };
+  const Case cases[] = {
+      {"Carpe diem.", "... Carpe diem."},
+      {"...and so to bed", "...and so to bed"},
+      {"...x", "...x"},
+      {"...", "..."},
+      {"..two dots", "... ..two dots"},
+      {". one", "... . one"},
+      {long160, "... " + long160.substr(0, 156)},
+  };
+  for (const Case& c : cases) {
+    Prepare(c.Tagline, "Hello\r\n");
+    RunResult run = dir.Run(GetParam(), {"/P", "/O", "msg.txt"});
+    EXPECT_EQ(run.Status, 0) << c.Tagline;
+    EXPECT_EQ(run.Out, Screen(GetParam(), {c.Tagline})) << c.Tagline;
+    EXPECT_EQ(dir.Read("msg.txt"), CrLf({"Hello", c.Written, Credit()})) << c.Tagline;
+  }
+  // /P- turns the prefix off again; the credit line never gets it.
+  Prepare("Carpe diem.", "Hello\r\n");
+  dir.Run(GetParam(), {"/P", "/P-", "/CL1", "/O", "msg.txt"});
+  EXPECT_EQ(dir.Read("msg.txt"), CrLf({"Hello", Credit(), "Carpe diem."}));
+  Prepare("Carpe diem.", "Hello\r\n");
+  dir.Run(GetParam(), {"/P+", "/CL1", "/O", "msg.txt"});
+  EXPECT_EQ(dir.Read("msg.txt"), CrLf({"Hello", Credit(), "... Carpe diem."}));
+}
+
+TEST_P(Output, AppendedLinesFollowTheMessageAsItEnds) {
+  // The end-of-file mark is looked for in the last 128 bytes; the line end
+  // before the cut point decides between LF and CR LF.
+  std::string mark300 = std::string(49, 'a') + "\x1a" + std::string(248, 'b') + "\r\n";
+  std::string lfFirstOfWindow = std::string(70, 'x') + "\r\n" + std::string(127, 'y');
+  struct Case {
+    const char* What;
+    std::string Before;
+    std::string After;  // the appended lines follow, with `Lf` line ends or CR LF
+    bool Lf;
+  };
+  const Case cases[] = {
+      {"CR LF message", "Hello\r\nWorld\r\n", "Hello\r\nWorld\r\n", false},
+      {"LF message", "Hello\nWorld\n", "Hello\nWorld\n", true},
+      {"no final line end", "Hello", "Hello", false},
+      {"LF then unended line", "Hello\nWorld", "Hello\nWorld", true},
+      {"CR LF then LF", "Hello\r\nWorld\n", "Hello\r\nWorld\n", true},
+      {"LF then CR LF", "Hello\nWorld\r\n", "Hello\nWorld\r\n", false},
+      {"lone CR", "Hello\r", "Hello\r", false},
+      {"empty message", "", "", false},
+      {"Ctrl-Z at the end", "Hello\r\n\x1a", "Hello\r\n", false},
+      {"Ctrl-Z after LF", "Hello\n\x1a", "Hello\n", true},
+      {"Ctrl-Z then junk", "x\x1ajunk\n", "x", false},
+      {"Ctrl-Z outside the last 128 bytes", mark300, mark300, false},
+      {"LF first of the last 128 bytes", lfFirstOfWindow, lfFirstOfWindow, true},
+  };
+  for (const Case& c : cases) {
+    Prepare("Carpe diem.", c.Before);
+    RunResult run = dir.Run(GetParam(), {"/O", "msg.txt"});
+    EXPECT_EQ(run.Status, 0) << c.What;
+    std::string end = c.Lf ? "\n" : "\r\n";
+    EXPECT_EQ(dir.Read("msg.txt"), c.After + "Carpe diem." + end + Credit() + end) << c.What;
+  }
+}
+
+TEST_P(Output, MissingMessageIsCreatedOnlyWithM) {
+  Prepare("Carpe diem.", "");
+  unlink(dir.File("msg.txt").c_str());
+  std::string found = "DEBUG: Using config file " + dir.ConfigFoundHere(GetParam());
+  const std::string warning = "WARNING: output file does not exist and creation not permited";
+  struct Case {
+    std::vector<std::string> Args;
+    std::string Out;  // lines after the banner
+  };
+  const Case cases[] = {
+      {{"/O", "new.txt"}, "Carpe diem.\n"},
+      {{"/M", "/M-", "/O", "new.txt"}, "Carpe diem.\n"},
+      {{"/D", "/O", "new.txt"}, found + "\nDEBUG: tags.txt contains 1 taglines\nCarpe diem.\n" + warning + "\n"},
+      {{"/D"}, found + "\nDEBUG: tags.txt contains 1 taglines\nCarpe diem.\n"},
+      {{"/D", "/O"}, found + "\nDEBUG: tags.txt contains 1 taglines\nCarpe diem.\n"},
+  };
+  for (const Case& c : cases) {
+    RunResult run = dir.Run(GetParam(), c.Args);
+    EXPECT_EQ(run.Status, 0) << c.Args.size();
+    EXPECT_EQ(run.Out, Screen(GetParam(), {}) + c.Out) << c.Args.size();
+    EXPECT_EQ(run.Err, "");
+    EXPECT_FALSE(dir.Exists("new.txt"));
+  }
+
+  RunResult created = dir.Run(GetParam(), {"/D", "/M-", "/M", "/O", "new.txt"});
+  EXPECT_EQ(created.Status, 0);
+  EXPECT_EQ(created.Out, Screen(GetParam(), {found, "DEBUG: tags.txt contains 1 taglines", "Carpe diem.",
+                                             "DEBUG: Creating \"new.txt\"", "Adding tagline to \"new.txt\" ..."}));
+  EXPECT_EQ(dir.Read("new.txt"), CrLf({"Carpe diem.", Credit()}));
+
+  // Once it exists it is appended to, /M or not.
+  RunResult appended = dir.Run(GetParam(), {"/D", "/M", "/O", "new.txt", "/CL2"});
+  EXPECT_EQ(appended.Out, Screen(GetParam(), {found, "DEBUG: tags.txt contains 1 taglines", "Carpe diem.",
+                                              "DEBUG: Appending tagline to \"new.txt\"",
+                                              "Adding tagline to \"new.txt\" ..."}));
+  EXPECT_EQ(dir.Read("new.txt"), CrLf({"Carpe diem.", Credit(), "Carpe diem."}));
+}
+
+TEST_P(Output, MWithoutOutputFileWritesTheLinesToStandardOutput) {
+  Prepare("Carpe diem.", "");
+  RunResult run = dir.Run(GetParam(), {"/M", "/P"});
+  EXPECT_EQ(run.Status, 0);
+  EXPECT_EQ(run.Out, Screen(GetParam(), {"Carpe diem."}) + CrLf({"... Carpe diem.", Credit()}));
+  RunResult debug = dir.Run(GetParam(), {"/CL1", "/M", "/D", "/O", ""});
+  EXPECT_EQ(debug.Out, Screen(GetParam(), {"DEBUG: Using config file " + dir.ConfigFoundHere(GetParam()),
+                                           "DEBUG: tags.txt contains 1 taglines", "Carpe diem.",
+                                           "DEBUG: Creating \"\"", "Adding tagline to \"\" ..."}) +
+                           CrLf({Credit(), "Carpe diem."}));
+  EXPECT_EQ(dir.Read("msg.txt"), "");
+}
+
+TEST_P(Output, MessageThatCannotBeOpenedIsLeftAlone) {
+  // A read-only message (for an ordinary user) and one whose directory is
+  // missing both give the same error.
+  Prepare("Carpe diem.", "Hello\r\n");
+  dir.OpenToAll();
+  chmod(dir.File("msg.txt").c_str(), 0444);
+  RunOptions options;
+  options.Unprivileged = true;
+  std::string head = "DEBUG: Using config file " + dir.ConfigFoundHere(GetParam());
+  RunResult readOnly = dir.Run(GetParam(), {"/D", "/M", "/O", "msg.txt"}, options);
+  EXPECT_EQ(readOnly.Status, 255);
+  EXPECT_EQ(readOnly.Out,
+            Screen(GetParam(), {head, "DEBUG: tags.txt contains 1 taglines", "Carpe diem.",
+                                "DEBUG: Appending tagline to \"msg.txt\"", "Adding tagline to \"msg.txt\" ...",
+                                ErrorLine("could not open output file")}));
+  EXPECT_EQ(dir.Read("msg.txt"), "Hello\r\n");
+
+  RunResult noDir = dir.Run(GetParam(), {"/D", "/M", "/O", "nodir/msg.txt"});
+  EXPECT_EQ(noDir.Status, 255);
+  EXPECT_EQ(noDir.Out,
+            Screen(GetParam(), {head, "DEBUG: tags.txt contains 1 taglines", "Carpe diem.",
+                                "DEBUG: Creating \"nodir/msg.txt\"", "Adding tagline to \"nodir/msg.txt\" ...",
+                                ErrorLine("could not open output file")}));
+  EXPECT_FALSE(dir.Exists("nodir"));
+}
+
+TEST_P(Output, FailedWriteLeavesTheMessageAsItWas) {
+  // The file size limit lets the message be opened but not grow (or grow
+  // by a fragment of the tagline only); the bytes cut at the end-of-file
+  // mark are put back too.
+  for (const std::string& message :
+       {std::string("Hello\r\n"), std::string("Hello\r\n\x1a"), std::string("Hello\r\n\x1ajunk"),
+        std::string(300, 'm') + "\r\n"}) {
+    for (long room : {0L, 5L}) {
+      Prepare("Carpe diem.", message);
+      RunOptions options;
+      options.FileSizeLimit = static_cast<long>(message.size()) + room;
+      RunResult run = dir.Run(GetParam(), {"/P", "/O", "msg.txt"}, options);
+      EXPECT_EQ(run.Status, 255) << message.size() << "+" << room;
+      EXPECT_EQ(run.Out, Screen(GetParam(), {"Carpe diem.", ErrorLine("could not write to output file \"msg.txt\"")}))
+          << message.size() << "+" << room;
+      EXPECT_EQ(dir.Read("msg.txt"), message) << message.size() << "+" << room;
+    }
+  }
+}
+
+TEST_P(Output, FullDeviceIsAWriteFailure) {
+  // The lines fit in the buffer, so the failure shows only when it is
+  // written out at closing; that must not pass as success.
+  Prepare("Carpe diem.", "");
+  RunResult run = dir.Run(GetParam(), {"/M", "/O", "/dev/full"});
+  EXPECT_EQ(run.Status, 255);
+  EXPECT_EQ(run.Out, Screen(GetParam(), {"Carpe diem.", ErrorLine("could not write to output file \"/dev/full\"")}));
+}
+
+TEST_P(Output, DevicesAndFifosAreNoExistingMessage) {
+  // Without /M nothing is opened: no write to /dev/full fails, and a FIFO
+  // without a reader does not hold the run.
+  Prepare("Carpe diem.", "");
+  ASSERT_EQ(mkfifo(dir.File("fifo").c_str(), 0600), 0);
+  const std::string warning = "WARNING: output file does not exist and creation not permited";
+  RunOptions options;
+  options.TimeoutSeconds = 5;
+  for (const char* output : {"/dev/full", "fifo"}) {
+    RunResult run = dir.Run(GetParam(), {"/D", "/O", output}, options);
+    EXPECT_EQ(run.Status, 0) << output;
+    EXPECT_EQ(run.Out, Screen(GetParam(), {"DEBUG: Using config file " + dir.ConfigFoundHere(GetParam()),
+                                           "DEBUG: tags.txt contains 1 taglines", "Carpe diem.", warning}))
+        << output;
+  }
+}
+
+TEST_P(Output, DevNullTakesTheLines) {
+  Prepare("Carpe diem.", "");
+  RunResult run = dir.Run(GetParam(), {"/M", "/O", "/dev/null"});
+  EXPECT_EQ(run.Status, 0);
+  EXPECT_EQ(run.Out, Screen(GetParam(), {"Carpe diem."}));
+  EXPECT_EQ(run.Err, "");
+  struct stat st;
+  ASSERT_EQ(stat("/dev/null", &st), 0);
+  EXPECT_TRUE(S_ISCHR(st.st_mode));
+}
+
+TEST_P(Output, FifoReaderGetsTheLinesAndTheEnd) {
+  Prepare("Carpe diem.", "");
+  std::string fifo = dir.File("fifo");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  // The reader reads up to the first end it sees, as a real reader would:
+  // a writer that opened and closed the FIFO before the lines would end it.
+  std::string got;
+  std::atomic<bool> done = false;
+  std::thread reader([&] {
+    int fd = open(fifo.c_str(), O_RDONLY);
+    if (fd < 0) {
+      done = true;
+      return;
+    }
+    char buffer[4096];
+    ssize_t n;
+    while ((n = read(fd, buffer, sizeof buffer)) > 0) got.append(buffer, static_cast<size_t>(n));
+    close(fd);
+    done = true;
+  });
+  RunOptions options;
+  options.TimeoutSeconds = 5;
+  RunResult run = dir.Run(GetParam(), {"/M", "/O", "fifo"}, options);
+  // Should the program never have opened the FIFO, release the reader.
+  for (int i = 0; i < 5000 && !done; ++i) {
+    int unblock = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+    if (unblock >= 0) close(unblock);
+    usleep(1000);
+  }
+  reader.join();
+  EXPECT_EQ(run.Status, 0);
+  EXPECT_EQ(run.Out, Screen(GetParam(), {"Carpe diem."}));
+  EXPECT_EQ(got, CrLf({"Carpe diem.", Credit()}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Both, Output, testing::Values(kQuip, kQuip2), IdentityName());
+
+}  // namespace
