@@ -26,7 +26,7 @@ class TextFileTest : public testing::Test {
     TakeFileResult();
   }
 
-  // The buffer is 64 KiB: keep the file off the stack.
+  // The buffer is large: keep the file off the stack.
   std::unique_ptr<TextFile> file = std::make_unique<TextFile>();
   TempDir dir;
 };
@@ -168,7 +168,7 @@ TEST_F(TextFileTest, OpeningAgainStartsFromTheFirstLine) {
 }
 
 // Files built so that line ends, marks and long lines fall on the edges of
-// the 64 KiB read buffer.
+// the read buffer.
 std::vector<std::string> BufferEdgeFiles() {
   const std::size_t b = kTextBufferSize;
   std::vector<std::string> files;

@@ -6,21 +6,10 @@
 #include <string>
 
 #include "files/search.h"
+#include "support/current_directory.h"
 #include "support/temp_dir.h"
 
 namespace {
-
-struct CurrentDirectory {
-  explicit CurrentDirectory(const std::string& path) {
-    char buffer[PATH_MAX];
-    if (getcwd(buffer, sizeof buffer) != nullptr) old = buffer;
-    EXPECT_EQ(chdir(path.c_str()), 0) << path;
-  }
-  ~CurrentDirectory() { EXPECT_EQ(chdir(old.c_str()), 0) << old; }
-  CurrentDirectory(const CurrentDirectory&) = delete;
-  CurrentDirectory& operator=(const CurrentDirectory&) = delete;
-  std::string old;
-};
 
 TEST(SearchDirListDos, TheNameItselfIsReturnedUnchanged) {
   TempDir dir;
