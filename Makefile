@@ -3,8 +3,12 @@ BUILD ?= build
 CMAKE ?= cmake
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 BUILD_TYPE ?= Release
+CPACK ?= cpack
+# `make install PREFIX=/usr DESTDIR=/tmp/root` stages into /tmp/root/usr.
+PREFIX ?= /usr/local
+DESTDIR ?=
 
-.PHONY: all configure test clean
+.PHONY: all configure test clean demo install package bench check-sanitize
 
 all: configure
 	$(CMAKE) --build $(BUILD) -j $(JOBS)
@@ -17,3 +21,33 @@ test: all
 
 clean:
 	rm -rf $(BUILD)
+
+# Builds the two programs and runs the main job on the bundled examples.
+demo: configure
+	$(CMAKE) --build $(BUILD) -j $(JOBS) --target quip quip2
+	sh scripts/demo.sh $(BUILD)
+
+# bin/quip, bin/quip2 and their manual pages under $(DESTDIR)$(PREFIX).
+install: all
+	DESTDIR="$(DESTDIR)" $(CMAKE) --install $(BUILD) --prefix "$(PREFIX)"
+
+# A Debian package (quipsmith_<version>_<arch>.deb) in $(BUILD).
+package: all
+	cd $(BUILD) && $(CPACK) -G DEB
+
+# The comparisons with wc -l and fortune, and the microbenchmark of the
+# line scanner (needs hyperfine, /usr/bin/time and fortune-mod).
+bench: all
+	$(BUILD)/bench/line_scan_bench --benchmark_min_time=0.2 || true
+	BUILD=$(abspath $(BUILD)) python3 bench/run.py
+
+# Every test again with AddressSanitizer and UndefinedBehaviorSanitizer; any
+# report fails the run.
+SANITIZE_BUILD ?= build-sanitize
+SANITIZE_FLAGS = -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
+check-sanitize:
+	$(CMAKE) -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUIP_STATIC=OFF \
+	  -DQUIP_BUILD_BENCHMARKS=OFF -DQUIP_SANITIZE=ON "-DCMAKE_CXX_FLAGS=$(SANITIZE_FLAGS)"
+	$(CMAKE) --build $(SANITIZE_BUILD) -j $(JOBS)
+	cd $(SANITIZE_BUILD) && ASAN_OPTIONS=abort_on_error=1:detect_leaks=1 \
+	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j $(JOBS)

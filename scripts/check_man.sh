@@ -1,0 +1,52 @@
+#!/bin/sh
+# Checks of the manual pages, run by ctest.
+#   check_man.sh lint PAGE...     each page renders without a warning, for
+#                                 PostScript (groff's default) and for a UTF-8
+#                                 terminal, as man(1) renders it
+#   check_man.sh content PAGE...  each page has the usual sections and names
+#                                 every command and switch of the programs
+set -u
+mode=$1
+shift
+failed=0
+
+fail() {
+  printf '%s\n' "$*" >&2
+  failed=1
+}
+
+for page in "$@"; do
+  [ -s "$page" ] || { fail "$page: missing or empty"; continue; }
+  case $mode in
+    lint)
+      for device in ps utf8; do
+        if ! out=$(groff -ww -z -man -T"$device" "$page" 2>&1); then
+          fail "$page ($device): groff failed: $out"
+        elif [ -n "$out" ]; then
+          fail "$page ($device): $out"
+        fi
+      done
+      ;;
+    content)
+      # Plain text as a reader sees it: no bold or underline overstrikes.
+      text=$(groff -man -Tutf8 -P-cbou "$page" 2>/dev/null)
+      for section in NAME SYNOPSIS DESCRIPTION OPTIONS "TEXT CONFIGURATION" \
+          "COMPILED CONFIGURATION" "EXIT STATUS" ENVIRONMENT FILES EXAMPLES \
+          "QUIP AND QUIP2" CAUTIONS; do
+        printf '%s\n' "$text" | grep -qx "$section" || fail "$page: no section $section"
+      done
+      for word in "/?" "/C?" "/C??" "--help" "--version" "/C text-config" \
+          "/U compiled-config" "/AC config" "/AT" "/CL0" "/CL1" "/CL2" "/D" \
+          "/M" "/M-" "/O message" "/P" "/P-" "QUIP.CFG" "PATH"; do
+        printf '%s\n' "$text" | grep -qF -- "$word" || fail "$page: does not name $word"
+      done
+      # The page of each program is named after it.
+      name=$(basename "$page" .1)
+      printf '%s\n' "$text" | grep -q "^ *$name - " || fail "$page: NAME is not $name"
+      ;;
+    *)
+      fail "unknown mode $mode"
+      ;;
+  esac
+done
+exit $failed

@@ -1,0 +1,117 @@
+// --help and --version are whole arguments: --help shows exactly what /?
+// shows, --version writes the banner only; any other argument that begins
+// "--" is an unknown option and is ignored, and either name given as the
+// value of an option is only a value.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/identities.h"
+#include "support/process.h"
+#include "support/records.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+class LongOptions : public testing::TestWithParam<ProgramIdentity> {
+ protected:
+  // QUIP.CFG in the current directory draws the one line there is, so a run
+  // that goes on to the draw is told apart from one that stopped.
+  void SetUp() override {
+    Dir.Write("one.tag", "Only line\n");
+    Dir.Write("QUIP.CFG", EntryRecord("One", "one.tag", 1));
+  }
+
+  RunResult Run(const std::vector<std::string>& args, bool terminal = false) {
+    RunOptions options;
+    options.Cwd = Dir.Path;
+    options.Terminal = terminal;
+    return RunProcess(GetParam().Binary, args, options);
+  }
+
+  std::string Banner() const { return std::string(GetParam().Banner) + "\n"; }
+  std::string Drawn() const { return Banner() + "Only line\n"; }
+
+  TempDir Dir;
+};
+
+TEST_P(LongOptions, HelpIsTheGeneralHelpByteForByte) {
+  for (bool terminal : {false, true}) {
+    SCOPED_TRACE(terminal ? "terminal" : "pipe");
+    RunResult slash = Run({"/?"}, terminal);
+    RunResult dashes = Run({"--help"}, terminal);
+    EXPECT_EQ(dashes.Status, 0);
+    EXPECT_EQ(dashes.Out, slash.Out);
+    EXPECT_EQ(dashes.Err, "");
+    EXPECT_NE(dashes.Out.find("<switches>"), std::string::npos);
+  }
+}
+
+TEST_P(LongOptions, VersionWritesTheBannerOnly) {
+  // Also with a configuration at hand and debug mode on before it: nothing
+  // is drawn and no debug line is written.
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--version"}, {"/D", "--version"}, {"/M", "/O", "msg.txt", "--version", "/AT"}}) {
+    SCOPED_TRACE(testing::PrintToString(args));
+    RunResult run = Run(args);
+    EXPECT_EQ(run.Status, 0);
+    EXPECT_EQ(run.Out, Banner());
+    EXPECT_EQ(run.Err, "");
+  }
+  EXPECT_FALSE(Dir.Exists("msg.txt"));
+}
+
+TEST_P(LongOptions, OnlyTheWholeArgumentIsALongOption) {
+  struct Case {
+    std::vector<std::string> Args;
+    std::string Out;
+    int Status;
+  };
+  const std::string refused = "*** /AT not supported in this version (ERR) ***\n";
+  const std::vector<Case> cases = {
+      // Other arguments beginning "--" are unknown options: the run goes on.
+      {{"--HELP"}, Drawn(), 0},
+      {{"--helpx"}, Drawn(), 0},
+      {{"--version=1"}, Drawn(), 0},
+      {{"--verbose"}, Drawn(), 0},
+      {{"-help"}, Drawn(), 0},  // "-h": no such option
+      // A command before it ends the run first.
+      {{"/AT", "--help"}, Banner() + refused, 255},
+      {{"/AT", "--version"}, Banner() + refused, 255},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.Args));
+    RunResult run = Run(c.Args);
+    EXPECT_EQ(run.Status, c.Status);
+    EXPECT_EQ(run.Out, c.Out);
+    EXPECT_EQ(run.Err, "");
+  }
+}
+
+TEST_P(LongOptions, AsAnOptionValueTheyAreFileNames) {
+  // /O takes "--help" as the message's name, /M creates it.
+  RunResult run = Run({"/M", "/CL2", "/O", "--help"});
+  EXPECT_EQ(run.Status, 0);
+  EXPECT_EQ(run.Out, Drawn());
+  EXPECT_EQ(Dir.Read("--help"), "Only line\r\n");
+
+  // /AC takes "--version" as the configuration's name.
+  Dir.Write("--version", EntryRecord("One", "one.tag", 1));
+  RunResult named = Run({"/D", "/AC", "--version"});
+  EXPECT_EQ(named.Status, 0);
+  EXPECT_EQ(named.Out, Banner() + "DEBUG: Using config file --version\nDEBUG: one.tag contains 1 taglines\nOnly line\n");
+}
+
+TEST_P(LongOptions, AfterACommandTheyAreNeverLookedAt) {
+  Dir.Write("sets.txt", "One\none.tag\n1\n");
+  RunResult run = Run({"/C", "sets.txt", "out.cfg", "--help"});
+  EXPECT_EQ(run.Status, 0);
+  EXPECT_EQ(run.Out, Banner() + "Compiling \"sets.txt\" \xe2\x94\x80\xe2\x94\x80> \"out.cfg\" ...\n"
+                                "Writing 1 entries to \"out.cfg\" ...\n");
+  EXPECT_EQ(Dir.Read("out.cfg"), EntryRecord("One", "one.tag", 1));
+}
+
+INSTANTIATE_TEST_SUITE_P(Both, LongOptions, testing::Values(kQuip, kQuip2), IdentityName());
+
+}  // namespace
