@@ -206,6 +206,7 @@ def run(work):
     print("\n/U time against file size (one CR LF file):\n")
     print("| size | /U time | per MB |")
     print("|---:|---:|---:|")
+    points = []
     for size_mb in (1, 10, 100, 1000):
         name = f"grow{size_mb}.tag"
         write_file(os.path.join(work, name), size_mb * MB, "\r\n", seed=40)
@@ -214,7 +215,15 @@ def run(work):
         warm([os.path.join(work, name)])
         t, _ = compare(f"{QUIP2} /U grow.cfg", "true", work, rounds=2, runs=5)
         print(f"| {size_mb} MB | {ms(t)} | {t * 1000 / size_mb:.3f} ms |")
+        points.append((size_mb, t))
         os.remove(os.path.join(work, name))
+    # Least squares: the slope is the cost per MB, the intercept the fixed cost
+    # of a run (start-up, loading, and the durable rewrite of the configuration).
+    n = len(points)
+    mean_x = sum(x for x, _ in points) / n
+    mean_y = sum(y for _, y in points) / n
+    slope = sum((x - mean_x) * (y - mean_y) for x, y in points) / sum((x - mean_x) ** 2 for x, _ in points)
+    print(f"\nFit: time = {ms(mean_y - slope * mean_x)} + {slope * 1000:.3f} ms per MB")
 
 
 if __name__ == "__main__":
