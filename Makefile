@@ -8,7 +8,7 @@ CPACK ?= cpack
 PREFIX ?= /usr/local
 DESTDIR ?=
 
-.PHONY: all configure test clean demo install package bench check-sanitize
+.PHONY: all configure test clean demo install package bench check-sanitize fuzz
 
 all: configure
 	$(CMAKE) --build $(BUILD) -j $(JOBS)
@@ -51,3 +51,9 @@ check-sanitize:
 	$(CMAKE) --build $(SANITIZE_BUILD) -j $(JOBS)
 	cd $(SANITIZE_BUILD) && ASAN_OPTIONS=abort_on_error=1:detect_leaks=1 \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j $(JOBS)
+
+# Every libFuzzer target for FUZZ_SECONDS each (clang++ with libFuzzer).
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
+fuzz:
+	sh fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)

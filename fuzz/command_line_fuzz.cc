@@ -1,0 +1,164 @@
+// The command-line decoder on arbitrary argument lists: the input split at
+// every byte 0 (so an argument may be empty, but holds no byte 0, as an
+// argv element cannot).
+//
+// The decoding is compared with a model written from the decoding table,
+// one argument at a time: the same command at the same position, the same
+// settings. Besides, whatever the list: CreditMode stays within 0 to 2; a
+// command's position is an argument of the list; the value of /O, /A or /AC
+// is never decoded as an option; and nothing after the command changes the
+// outcome.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "fuzz_support.h"
+#include "run/command_line.h"
+#include "run/settings.h"
+
+namespace {
+
+// The settings a run has when it decodes its arguments: ConfigPath is what
+// the search for QUIP.CFG found.
+Settings StartSettings() {
+  Settings settings;
+  settings.ConfigPath = "./QUIP.CFG";
+  return settings;
+}
+
+bool SameSettings(const Settings& a, const Settings& b) {
+  return a.ConfigPath == b.ConfigPath && a.OutputPath == b.OutputPath && a.CreditMode == b.CreditMode &&
+         a.UsePeriods == b.UsePeriods && a.CreateOutput == b.CreateOutput && a.DebugMode == b.DebugMode;
+}
+
+bool SameCommand(const DecodedCommand& a, const DecodedCommand& b) {
+  return a.Kind == b.Kind && a.HelpScreen == b.HelpScreen && a.Position == b.Position;
+}
+
+struct ModelResult {
+  DecodedCommand Command;
+  Settings Result;
+  std::vector<bool> IsValue;  // argument i (from 0) was taken as an option's value
+};
+
+// One argument's characters: `At(k)` is character k (from 1), 0 when the
+// argument is shorter; `Up` turns a to z into A to Z only.
+struct Arg {
+  const std::string& Text;
+  int At(std::size_t k) const { return k <= Text.size() ? static_cast<unsigned char>(Text[k - 1]) : 0; }
+  int Up(std::size_t k) const {
+    int c = At(k);
+    return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c;
+  }
+};
+
+ModelResult ModelDecode(const std::vector<std::string>& args) {
+  ModelResult m;
+  m.Result = StartSettings();
+  m.IsValue.assign(args.size(), false);
+  auto command = [&](CommandKind kind, std::uint8_t screen, std::size_t position) {
+    m.Command = DecodedCommand{kind, screen, position};
+  };
+  bool takesValue = false;  // the argument before was /O, /A or /AC
+  std::string* valueGoesTo = nullptr;
+  for (std::size_t i = 1; i <= args.size(); ++i) {
+    const std::string& text = args[i - 1];
+    if (takesValue) {
+      *valueGoesTo = text;
+      m.IsValue[i - 1] = true;
+      takesValue = false;
+      continue;
+    }
+    if (text == "--help") return command(CommandKind::Help, 0, i), m;
+    if (text == "--version") return command(CommandKind::Version, 0, i), m;
+    Arg a{text};
+    if (a.At(1) != '-' && a.At(1) != '/') continue;
+    int option = a.Up(2);
+    if (option == '?') return command(CommandKind::Help, 0, i), m;
+    if (option == 'A' && a.Up(3) == 'T') return command(CommandKind::RefuseAt, 0, i), m;
+    if ((option == 'A' && (a.Up(3) == 'C' || a.At(3) == 0)) || option == 'O') {
+      valueGoesTo = option == 'O' ? &m.Result.OutputPath : &m.Result.ConfigPath;
+      valueGoesTo->clear();  // no argument after it: the empty value
+      takesValue = true;
+      continue;
+    }
+    if (option == 'C') {
+      if (a.At(3) == 0) return command(CommandKind::Compile, 0, i), m;
+      if (a.At(3) == '?' && a.At(4) == 0) return command(CommandKind::Help, 1, i), m;
+      if (a.At(3) == '?' && a.At(4) == '?') return command(CommandKind::Help, 2, i), m;
+      if (a.Up(3) == 'L') {
+        int mode = a.Up(4);
+        if (mode == '+' || mode == '0') m.Result.CreditMode = 0;
+        if (mode == 'T' || mode == '1') m.Result.CreditMode = 1;
+        if (mode == '-' || mode == '2') m.Result.CreditMode = 2;
+      }
+      continue;
+    }
+    if (option == 'D') m.Result.DebugMode = true;
+    if (option == 'M') m.Result.CreateOutput = a.At(3) != '-';
+    if (option == 'P') m.Result.UsePeriods = a.At(3) != '-';
+    if (option == 'U') return command(CommandKind::Update, 0, i), m;
+  }
+  return m;
+}
+
+std::vector<std::string> SplitArguments(const std::uint8_t* data, std::size_t size) {
+  std::vector<std::string> args;
+  if (size == 0) return args;
+  args.emplace_back();
+  for (std::size_t i = 0; i < size; ++i) {
+    if (data[i] == 0)
+      args.emplace_back();
+    else
+      args.back() += static_cast<char>(data[i]);
+  }
+  return args;
+}
+
+bool IsOptionLike(const std::string& arg) { return !arg.empty() && (arg[0] == '/' || arg[0] == '-'); }
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::vector<std::string> args = SplitArguments(data, size);
+
+  Settings settings = StartSettings();
+  DecodedCommand decoded = DecodeArguments(args, settings);
+  ModelResult model = ModelDecode(args);
+
+  FUZZ_CHECK(settings.CreditMode <= 2);
+  if (decoded.Kind != CommandKind::None) FUZZ_CHECK(decoded.Position >= 1 && decoded.Position <= args.size());
+  FUZZ_CHECK(SameCommand(decoded, model.Command));
+  FUZZ_CHECK(SameSettings(settings, model.Result));
+
+  // A value is never the command, and a value that looks like an option
+  // (an absolute path) changes nothing but the setting it is the value of:
+  // with the value replaced by a plain word, every other outcome is alike.
+  // (The first few such values: each check decodes the whole list again.)
+  if (decoded.Kind != CommandKind::None) FUZZ_CHECK(!model.IsValue[decoded.Position - 1]);
+  std::vector<std::string> plain = args;
+  int replaced = 0;
+  for (std::size_t i = 0; i < args.size() && replaced < 8; ++i) {
+    if (!model.IsValue[i] || !IsOptionLike(args[i])) continue;
+    ++replaced;
+    plain[i] = "value";
+    Settings plainSettings = StartSettings();
+    DecodedCommand plainDecoded = DecodeArguments(plain, plainSettings);
+    plain[i] = args[i];
+    FUZZ_CHECK(SameCommand(decoded, plainDecoded));
+    if (settings.OutputPath == args[i]) plainSettings.OutputPath = args[i];
+    if (settings.ConfigPath == args[i]) plainSettings.ConfigPath = args[i];
+    FUZZ_CHECK(SameSettings(settings, plainSettings));
+  }
+
+  // The arguments after a command are never looked at.
+  if (decoded.Kind != CommandKind::None && decoded.Position < args.size()) {
+    std::vector<std::string> head(args.begin(), args.begin() + static_cast<std::ptrdiff_t>(decoded.Position));
+    Settings headSettings = StartSettings();
+    DecodedCommand headDecoded = DecodeArguments(head, headSettings);
+    FUZZ_CHECK(SameCommand(decoded, headDecoded));
+    FUZZ_CHECK(SameSettings(settings, headSettings));
+  }
+  return 0;
+}

@@ -1,0 +1,217 @@
+// The line reader (ReadLine, SkipLines, TextAtEnd) and the scans under it
+// (FindLineByte, ScanLineEnds), on every scan path this processor runs,
+// against the byte-by-byte model of line_model.h.
+//
+// The input is a header and the data:
+//   byte 0     bit 0: the file is the data after a filler of lines that
+//              nearly fills the reader's buffer, so that the data's first
+//              bytes end one buffer and the rest begin the next
+//   byte 1, 2  the capacities of two kinds of ReadLine
+//   byte 3     the count of SkipLines (255: as many as there can be)
+//   byte 4, 5  the order of the operations, two bits each, used in turn
+//   byte 6     how many bytes of the data the first buffer holds (filler)
+// Inputs shorter than the header are data alone, read with defaults.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "files/line_scan.h"
+#include "files/text_file.h"
+#include "fuzz_support.h"
+#include "line_model.h"
+
+namespace {
+
+constexpr std::size_t kHeaderSize = 7;
+
+struct Header {
+  bool Filler = false;
+  std::size_t CapacityA = 79;
+  std::size_t CapacityB = 255;
+  std::uint64_t SkipCount = 2;
+  std::uint16_t Order = 0x1B6C;  // ReadLine A, TextAtEnd, SkipLines, ReadLine B, ...
+  std::size_t FirstBufferBytes = 0;
+};
+
+TextFile gFile;
+
+std::vector<ScanPath> PathsToTest() {
+  std::vector<ScanPath> paths = {ScanPath::Portable};
+  ScanPath best = BestScanPath();
+  if (best == ScanPath::Sse2 || best == ScanPath::Avx2) paths.push_back(ScanPath::Sse2);
+  if (best == ScanPath::Avx2) paths.push_back(ScanPath::Avx2);
+  return paths;
+}
+
+// Lines of 1 to 2000 bytes, ending in LF and CR LF by turns, no Ctrl-Z;
+// made once, cut to the size asked for. A cut at a CR puts a CR LF across
+// the two buffers.
+FUZZ_MODEL std::string Filler(std::size_t size) {
+  static const std::string whole = [] {
+    std::string filler;
+    for (std::size_t line = 0; filler.size() < kTextBufferSize; ++line) {
+      std::size_t length = 1 + (line * 397) % 2000;
+      for (std::size_t i = 0; i < length; ++i) filler += static_cast<char>('a' + (i % 26));
+      filler += (line % 2 == 0) ? "\n" : "\r\n";
+    }
+    return filler;
+  }();
+  return whole.substr(0, size);
+}
+
+// Reads the file with the operations the header gives, step for step with
+// the model.
+void CheckReader(const std::string& path, const std::vector<std::string>& lines, const Header& h) {
+  fuzz::LineModel model(lines);
+  OpenTextRead(gFile, path);
+  FUZZ_CHECK(PendingFileResult() == 0);
+  std::size_t steps = 2 * lines.size() + 16;
+  for (std::size_t step = 0; step < steps; ++step) {
+    switch ((h.Order >> (2 * (step % 8))) & 3) {
+      case 0: {
+        std::string want = model.ReadLine(h.CapacityA);
+        FUZZ_CHECK(ReadLine(gFile, h.CapacityA) == want);
+        break;
+      }
+      case 1: {
+        std::string want = model.ReadLine(h.CapacityB);
+        FUZZ_CHECK(ReadLine(gFile, h.CapacityB) == want);
+        break;
+      }
+      case 2: {
+        std::uint64_t want = model.SkipLines(h.SkipCount);
+        FUZZ_CHECK(SkipLines(gFile, h.SkipCount) == want);
+        break;
+      }
+      default:
+        FUZZ_CHECK(TextAtEnd(gFile) == model.AtEnd());
+        break;
+    }
+    FUZZ_CHECK(PendingFileResult() == 0);
+  }
+  // Whatever the order, what is left reads as the model's rest.
+  while (!model.AtEnd()) {
+    FUZZ_CHECK(!TextAtEnd(gFile));
+    std::string want = model.ReadLine(kTextBufferSize * 2);
+    FUZZ_CHECK(ReadLine(gFile, kTextBufferSize * 2) == want);
+  }
+  FUZZ_CHECK(TextAtEnd(gFile));
+  FUZZ_CHECK(ReadLine(gFile, 10).empty());
+  FUZZ_CHECK(SkipLines(gFile, 5) == 0);
+  CloseText(gFile);
+  FUZZ_CHECK(PendingFileResult() == 0);
+}
+
+FUZZ_MODEL std::size_t ModelFindLineByte(const unsigned char* p, std::size_t n) {
+  for (std::size_t i = 0; i < n; ++i)
+    if (p[i] == fuzz::kModelCr || p[i] == fuzz::kModelLf || p[i] == fuzz::kModelSub) return i;
+  return n;
+}
+
+FUZZ_MODEL LineEndScan ModelScanLineEnds(const unsigned char* p, std::size_t n, std::uint64_t want) {
+  LineEndScan scan;
+  std::size_t i = 0;
+  while (i < n) {
+    unsigned char b = p[i];
+    if (b == fuzz::kModelSub) {
+      scan.Offset = i;
+      scan.DataEnded = true;
+      return scan;
+    }
+    ++i;
+    if (b == fuzz::kModelCr || b == fuzz::kModelLf) {
+      if (b == fuzz::kModelCr && i < n && p[i] == fuzz::kModelLf) ++i;
+      if (++scan.Found == want) {
+        scan.Offset = i;
+        scan.CrAtEnd = i == n && p[n - 1] == fuzz::kModelCr;
+        return scan;
+      }
+    }
+  }
+  scan.Offset = n;
+  scan.CrAtEnd = n > 0 && p[n - 1] == fuzz::kModelCr;
+  return scan;
+}
+
+// The scans, on every path, on a block of exactly the data's size, so that
+// a read past its end is a sanitizer report; from each of the first
+// `starts` bytes on, for the scanner's alignments.
+void CheckScans(const std::string& bytes, const Header& h, std::size_t starts,
+                const std::vector<ScanPath>& paths) {
+  std::size_t n = bytes.size();
+  std::unique_ptr<unsigned char[]> block(new unsigned char[n == 0 ? 1 : n]);
+  std::memcpy(block.get(), bytes.data(), n);
+  const unsigned char* p = block.get();
+
+  LineEndScan all = ModelScanLineEnds(p, n, std::numeric_limits<std::uint64_t>::max());
+  std::vector<std::uint64_t> wants = {1, 2, 3, h.SkipCount == 0 ? 1 : h.SkipCount, all.Found, all.Found + 1,
+                                      std::numeric_limits<std::uint64_t>::max()};
+  if (all.Found > 1) wants.push_back(all.Found - 1);
+  if (all.Found > 2) wants.push_back(all.Found / 2);
+
+  for (std::size_t start = 0; start <= n && start < starts; ++start) {
+    std::size_t found = ModelFindLineByte(p + start, n - start);
+    for (ScanPath path : paths) {
+      UseScanPath(path);
+      FUZZ_CHECK(FindLineByte(p + start, n - start) == found);
+    }
+    if (start > 3) continue;
+    for (std::uint64_t want : wants) {
+      if (want == 0) continue;
+      LineEndScan model = ModelScanLineEnds(p + start, n - start, want);
+      for (ScanPath path : paths) {
+        UseScanPath(path);
+        LineEndScan got = ScanLineEnds(p + start, n - start, want);
+        FUZZ_CHECK(got.Found == model.Found);
+        FUZZ_CHECK(got.Offset == model.Offset);
+        FUZZ_CHECK(got.DataEnded == model.DataEnded);
+        FUZZ_CHECK(got.CrAtEnd == model.CrAtEnd);
+      }
+    }
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  fuzz::QuietConsole();
+  static const std::string path = fuzz::TempPath("", "lines.txt");
+  static const std::vector<ScanPath> paths = PathsToTest();
+  TakeFileResult();
+
+  Header h;
+  std::string bytes;
+  if (size >= kHeaderSize) {
+    h.Filler = (data[0] & 1) != 0;
+    h.CapacityA = data[1];
+    h.CapacityB = data[2];
+    h.SkipCount = data[3] == 255 ? std::numeric_limits<std::uint64_t>::max() : data[3];
+    h.Order = static_cast<std::uint16_t>(data[4] | data[5] << 8);
+    h.FirstBufferBytes = data[6];
+    bytes.assign(reinterpret_cast<const char*>(data + kHeaderSize), size - kHeaderSize);
+  } else {
+    bytes.assign(reinterpret_cast<const char*>(data), size);
+  }
+
+  std::string file = h.Filler ? Filler(kTextBufferSize - h.FirstBufferBytes) + bytes : bytes;
+  fuzz::WriteFile(path, file.data(), file.size());
+  const std::vector<std::string> lines = fuzz::SplitLines(file);
+
+  // The data repeated across several of the scanner's 2048-byte chunks.
+  std::string repeated;
+  if (!bytes.empty())
+    while (repeated.size() < 3 * 2048 + 100) repeated += bytes;
+
+  for (ScanPath scanPath : paths) {
+    UseScanPath(scanPath);
+    CheckReader(path, lines, h);
+  }
+  CheckScans(bytes, h, 70, paths);
+  if (!h.Filler && !repeated.empty()) CheckScans(repeated, h, 4, paths);
+  UseScanPath(BestScanPath());
+  return 0;
+}
