@@ -5,6 +5,8 @@
 #include <termios.h>
 #include <unistd.h>
 
+extern char** environ;
+
 namespace {
 
 volatile sig_atomic_t gBreakPressed = 0;
@@ -34,6 +36,15 @@ void SetIntAction(void (*handler)(int)) {
 }
 
 }  // namespace
+
+std::string EnvironmentValue(std::string_view name) {
+  for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
+    std::string_view text(*entry);
+    if (text.size() > name.size() && text.starts_with(name) && text[name.size()] == '=')
+      return std::string(text.substr(name.size() + 1));
+  }
+  return {};
+}
 
 void ConsoleWriteBytes(std::string_view bytes) { WriteAllTo(STDOUT_FILENO, bytes); }
 

@@ -1,6 +1,7 @@
 // The POSIX console layer: standard output as the console, and the break key.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 /// Hands bytes to standard output before returning. A failed console write
@@ -18,6 +19,10 @@ void BreakIgnore();
 void BreakRecordPending();  // a handler that only notes the press
 void BreakRestoreInherited();
 bool BreakWasPressed();
+
+/// The value of the environment entry whose name is exactly `name` (names
+/// are case-sensitive on POSIX); empty when there is none.
+std::string EnvironmentValue(std::string_view name);
 
 /// Called once at start-up: SIGPIPE is ignored, so a write to a closed pipe
 /// fails with EPIPE instead of ending the process; the inherited SIGINT

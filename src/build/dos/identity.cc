@@ -1,27 +1,20 @@
 // Routines of the DOS identity.
 #include <cstdio>
-#include <cstring>
 
 #include "build/identity.h"
 #include "build/posix_clock.h"
 #include "build/posix_console.h"
 #include "output/random.h"
 
-extern char** environ;
-
 int StoredSystemError(int err) { return err; }
 
 std::string EnvValue(std::string_view name) {
-  // DOS keeps environment names in upper case: the asked name, cut to 31
-  // characters and upper-cased, must begin the entry exactly.
+  // DOS keeps environment names in upper case: the asked name is cut to 31
+  // characters and upper-cased, then must match exactly.
   std::string key(name.substr(0, 31));
   for (char& c : key)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  key += '=';
-  for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
-    if (std::strncmp(*entry, key.c_str(), key.size()) == 0) return *entry + key.size();
-  }
-  return {};
+  return EnvironmentValue(key);
 }
 
 std::string SearchResultFor(std::string_view dir, std::string_view name) {

@@ -1,26 +1,19 @@
 // Routines of the OS/2 identity.
 #include <cstdio>
-#include <cstring>
 
 #include "build/identity.h"
 #include "build/posix_clock.h"
 #include "build/posix_console.h"
 #include "build/posix_files.h"
 
-extern char** environ;
-
 // OS/2 error numbers above 88 are stored negative.
 int StoredSystemError(int err) { return err > 88 ? -err : err; }
 
 std::string EnvValue(std::string_view name) {
-  // POSIX environment names are case-sensitive: "PATH" is exactly that
-  // variable, never a "path" that happens to come first.
-  std::string key(name);
-  key += '=';
-  for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
-    if (std::strncmp(*entry, key.c_str(), key.size()) == 0) return *entry + key.size();
-  }
-  return {};
+  // OS/2 compares names without regard to case; POSIX names are
+  // case-sensitive, and "PATH" is exactly that variable, never a "path" that
+  // happens to come first.
+  return EnvironmentValue(name);
 }
 
 std::string SearchResultFor(std::string_view dir, std::string_view name) {
