@@ -182,6 +182,23 @@ TEST_P(Replace, StickyDirectoryOfAnotherOwnerRewritesInPlace) {
   EXPECT_EQ(Names(sub), (std::set<std::string>{"QUIP.CFG"}));
 }
 
+TEST_P(Replace, OwnerThatCannotBeKeptRewritesInPlace) {
+  // Another user's file that anyone may write, in a directory anyone may
+  // write: a new file would belong to the writer, so it is written in place.
+  std::string path = dir.Write("QUIP.CFG", StaleConfig());
+  chmod(path.c_str(), 0666);
+  ino_t inodeBefore = Stat(path).st_ino;
+  RunOptions nobody;
+  nobody.Unprivileged = true;
+  RunResult run = Run({"/U", "QUIP.CFG"}, nobody);
+  ASSERT_EQ(run.Status, 0) << run.Out << run.Err;
+  EXPECT_EQ(dir.Read("QUIP.CFG"), FreshConfig());
+  EXPECT_EQ(Stat(path).st_ino, inodeBefore);
+  EXPECT_EQ(Stat(path).st_uid, 0u);
+  EXPECT_EQ(Stat(path).st_mode & 07777, 0666u);
+  EXPECT_EQ(Names(dir.Path).size(), 5u);
+}
+
 TEST_P(Replace, HardLinkedFileIsRewrittenInPlace) {
   std::string path = dir.Write("QUIP.CFG", StaleConfig());
   ASSERT_EQ(link(path.c_str(), dir.File("other.cfg").c_str()), 0);
