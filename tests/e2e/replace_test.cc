@@ -2,6 +2,7 @@
 // write a new file beside the old one and rename it over it.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -197,6 +198,23 @@ TEST_P(Replace, OwnerThatCannotBeKeptRewritesInPlace) {
   EXPECT_EQ(Stat(path).st_uid, 0u);
   EXPECT_EQ(Stat(path).st_mode & 07777, 0666u);
   EXPECT_EQ(Names(dir.Path).size(), 5u);
+}
+
+TEST_P(Replace, RenameRefusedOverAMountPointCopiesInPlace) {
+  // A file bind-mounted over QUIP.CFG (as containers do): the rename over a
+  // mount point fails with EBUSY, so the new contents are copied in place.
+  std::string source = dir.Write("mounted.cfg", StaleConfig());
+  std::string path = dir.Write("QUIP.CFG", "placeholder");
+  if (mount(source.c_str(), path.c_str(), nullptr, MS_BIND, nullptr) != 0)
+    GTEST_SKIP() << "bind mounts are not allowed here";
+  RunResult run = Run({"/U", "QUIP.CFG"});
+  std::string seen = dir.Read("QUIP.CFG");
+  umount2(path.c_str(), MNT_DETACH);
+  ASSERT_EQ(run.Status, 0) << run.Out << run.Err;
+  EXPECT_EQ(seen, FreshConfig());
+  EXPECT_EQ(dir.Read("mounted.cfg"), FreshConfig());
+  EXPECT_EQ(dir.Read("QUIP.CFG"), "placeholder");
+  EXPECT_EQ(Names(dir.Path).size(), 6u);  // nothing left behind
 }
 
 TEST_P(Replace, HardLinkedFileIsRewrittenInPlace) {
