@@ -38,20 +38,10 @@ std::uint32_t CountValueLines(TextFile& file) {
   return count;
 }
 
-void WarnMissingFile(std::string_view fileName) {
-  ConsoleWrite("WARNING: tagline file \"");
-  ConsoleWrite(fileName);
-  ConsoleWrite("\" does not exist");
-  ConsoleLineEnd();
-}
-
 void WarnConversion(std::size_t position, std::string_view line) {
   ConsoleWrite("WARNING: numeric conversion at position");
   ConsoleWriteNumber(static_cast<std::int64_t>(position));
-  ConsoleWrite(" of \"");
-  ConsoleWrite(line);
-  ConsoleWrite("\"");
-  ConsoleLineEnd();
+  ConsoleLine(" of \"", line, "\"");
 }
 
 ConfigGroup ReadGroup(TextFile& file) {
@@ -59,7 +49,7 @@ ConfigGroup ReadGroup(TextFile& file) {
   group.Name = ReadConfigLine(file).substr(0, kNameCapacity);
   group.FileName = ReadConfigLine(file).substr(0, kFileNameCapacity);
   bool fileExists = FileExists(group.FileName);
-  if (!fileExists) WarnMissingFile(group.FileName);
+  if (!fileExists) ConsoleLine("WARNING: tagline file \"", group.FileName, "\" does not exist");
   std::string quantityLine = ReadConfigLine(file).substr(0, kQuantityLineCapacity);
   QuantityConversion conversion = ConvertQuantity(quantityLine);
   if (conversion.Converted)
@@ -124,18 +114,12 @@ void CompileConfig(std::size_t position) {
   SetWholeAttr(kCyan);
   ConsoleWrite("Compiling \"");
   ConsoleWrite(input);
-  ConsoleWrite("\" \xC4\xC4> \"");
-  ConsoleWrite(output);
-  ConsoleWrite("\" ...");
-  ConsoleLineEnd();
+  ConsoleLine("\" \xC4\xC4> \"", output, "\" ...");
   if (!FileExists(input)) FailWith("input file not found");
   ParseTextConfig(input);
   ConsoleWrite("Writing ");
   ConsoleWriteNumber(EntryCount);
-  ConsoleWrite(" entries to \"");
-  ConsoleWrite(output);
-  ConsoleWrite("\" ...");
-  ConsoleLineEnd();
+  ConsoleLine(" entries to \"", output, "\" ...");
   WriteCompiledConfig(output);
   ExitProgram(0);
 }

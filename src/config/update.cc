@@ -33,10 +33,7 @@ void UpdateEntry(ConfigEntry& entry) {
 
 void UpdateQuantities(std::string_view path) {
   SetWholeAttr(kCyan);
-  ConsoleWrite("Updating \"");
-  ConsoleWrite(path);
-  ConsoleWrite("\"");
-  ConsoleLineEnd();
+  ConsoleLine("Updating \"", path, "\"");
   if (!FileExists(path)) FailWith("can not find file for update");
   LoadCompiledConfig(path);
   for (int slot = 1; slot <= EntryCount; ++slot) UpdateEntry(*EntryTable[slot]);

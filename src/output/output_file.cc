@@ -15,13 +15,6 @@ namespace {
 
 TextFile gOutputFile;
 
-void WriteQuotedLine(std::string_view head, std::string_view path, std::string_view tail) {
-  ConsoleWrite(head);
-  ConsoleWrite(path);
-  ConsoleWrite(tail);
-  ConsoleLineEnd();
-}
-
 void WriteLine(TextFile& file, std::string_view text) {
   WriteText(file, text);
   WriteLineEnd(file);
@@ -33,7 +26,7 @@ bool StartsWithPeriods() { return ChosenTagline.starts_with("..."); }
 
 void AppendTagline() {
   const std::string& path = gSettings.OutputPath;
-  if (gSettings.DebugMode) WriteQuotedLine("Adding tagline to \"", path, "\" ...");
+  if (gSettings.DebugMode) ConsoleLine("Adding tagline to \"", path, "\" ...");
   TextFile& file = gOutputFile;
   OpenTextAppend(file, path);
   if (TakeFileResult() != 0) FailWith("could not open output file");
@@ -53,10 +46,10 @@ void WriteTaglineToOutput() {
     ChosenTagline = ChosenTagline.insert(0, "... ").substr(0, kTaglineCapacity);
   const std::string& path = gSettings.OutputPath;
   if (FileExists(path)) {
-    if (gSettings.DebugMode) WriteQuotedLine("DEBUG: Appending tagline to \"", path, "\"");
+    if (gSettings.DebugMode) ConsoleLine("DEBUG: Appending tagline to \"", path, "\"");
     AppendTagline();
   } else if (gSettings.CreateOutput) {
-    if (gSettings.DebugMode) WriteQuotedLine("DEBUG: Creating \"", path, "\"");
+    if (gSettings.DebugMode) ConsoleLine("DEBUG: Creating \"", path, "\"");
     // A FIFO or device is there already: there is nothing to create, and
     // opening and closing it would signal the end to a FIFO's reader.
     if (!NameExists(path)) {
@@ -66,7 +59,6 @@ void WriteTaglineToOutput() {
     }
     AppendTagline();
   } else if (gSettings.DebugMode && !path.empty()) {
-    ConsoleWrite("WARNING: output file does not exist and creation not permited");
-    ConsoleLineEnd();
+    ConsoleLine("WARNING: output file does not exist and creation not permited");
   }
 }

@@ -4,7 +4,6 @@
 #include "config/compiler.h"
 #include "config/update.h"
 #include "files/search.h"
-#include "run/console.h"
 #include "run/help.h"
 #include "run/run_control.h"
 
@@ -95,12 +94,7 @@ DecodedCommand DecodeArguments(const std::vector<std::string>& args, Settings& s
 
 void ParseCommandLine() {
   gSettings.ConfigPath = SearchDirList("QUIP.CFG", ".:" + EnvValue("PATH"));
-  if (gArguments.empty()) {
-    SetWholeAttr(kCyan);
-    ConsoleWrite("Nothing to do. For help run \"QUIP /?\"");
-    ConsoleLineEnd();
-    ExitProgram(0);
-  }
+  if (gArguments.empty()) ExitNothingToDo();
   DecodedCommand command = DecodeArguments(gArguments, gSettings);
   switch (command.Kind) {
     case CommandKind::Help:

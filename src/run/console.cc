@@ -78,6 +78,13 @@ void ConsoleWrite(std::string_view piece) {
   Emit(shown, true);
 }
 
+void ConsoleLine(std::string_view head, std::string_view value, std::string_view tail) {
+  ConsoleWrite(head);
+  ConsoleWrite(value);
+  ConsoleWrite(tail);
+  ConsoleLineEnd();
+}
+
 void ConsoleWriteNumber(std::int64_t value) { ConsoleWrite(std::to_string(value)); }
 
 void ConsoleLineEnd() { Emit("\n", false); }

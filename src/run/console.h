@@ -37,6 +37,10 @@ void SetForeground(std::uint8_t colour);
 /// Writes one piece of text at the cursor, shown as UTF-8 (terminal_text.h).
 void ConsoleWrite(std::string_view piece);
 
+/// One whole line: `head`, `value` and `tail` as three pieces (the value is
+/// text from outside the program, shown on its own), then a line end.
+void ConsoleLine(std::string_view head, std::string_view value = {}, std::string_view tail = {});
+
 /// A number in decimal, a minus sign first when negative.
 void ConsoleWriteNumber(std::int64_t value);
 

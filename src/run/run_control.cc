@@ -50,6 +50,12 @@ void FailWith(std::string_view message, std::string_view value, std::string_view
   ExitProgram(255);
 }
 
+void ExitNothingToDo() {
+  SetWholeAttr(kCyan);
+  ConsoleLine("Nothing to do. For help run \"QUIP /?\"");
+  ExitProgram(0);
+}
+
 void RuntimeErrorExit(int number, std::uint32_t place) {
   // A compiled configuration being replaced stays as it was.
   DiscardPendingRewrite();
@@ -71,19 +77,12 @@ void RunProgram(int argc, char** argv) {
   if (gArguments.empty()) {
     // Only the current directory is looked at in this mode.
     if (FileExists(kDefaultConfig)) DrawTaglineFrom(kDefaultConfig);
-    SetWholeAttr(kCyan);
-    ConsoleWrite("Nothing to do. For help run \"QUIP /?\"");
-    ConsoleLineEnd();
-    ExitProgram(0);
+    ExitNothingToDo();
   }
 
   ParseCommandLine();
   const std::string& path = gSettings.ConfigPath;
   if (path.empty() || !FileExists(path)) ExitProgram(0);
-  if (gSettings.DebugMode) {
-    ConsoleWrite("DEBUG: Using config file ");
-    ConsoleWrite(path);
-    ConsoleLineEnd();
-  }
+  if (gSettings.DebugMode) ConsoleLine("DEBUG: Using config file ", path);
   DrawTaglineFrom(path);
 }

@@ -19,6 +19,9 @@
 [[noreturn]] void FailWith(std::string_view message, std::string_view value = {},
                            std::string_view tail = {});
 
+/// Writes "Nothing to do. For help run "QUIP /?"" in cyan and ends with 0.
+[[noreturn]] void ExitNothingToDo();
+
 /// Ends the run at once with the runtime error line for an input or output
 /// failure that the program does not test for; the exit status is the error
 /// number's lowest 8 bits. The colour is reset first on a terminal; the
