@@ -8,7 +8,7 @@ CPACK ?= cpack
 PREFIX ?= /usr/local
 DESTDIR ?=
 
-.PHONY: all configure test clean demo install package bench check-sanitize fuzz
+.PHONY: all configure test clean demo install package bench check-sanitize fuzz format check-format
 
 all: configure
 	$(CMAKE) --build $(BUILD) -j $(JOBS)
@@ -57,3 +57,12 @@ FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 fuzz:
 	sh fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
+# The sources as .clang-format lays them out: `make format` rewrites them,
+# `make check-format` (run by CI) only reports what differs.
+CLANG_FORMAT ?= clang-format
+FORMAT_SOURCES = $(shell find src tests fuzz bench -name '*.cc' -o -name '*.h')
+format:
+	$(CLANG_FORMAT) -i $(FORMAT_SOURCES)
+check-format:
+	@$(CLANG_FORMAT) --dry-run -Werror $(FORMAT_SOURCES) && echo "check-format: every source is formatted"

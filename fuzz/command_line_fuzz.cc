@@ -28,8 +28,9 @@ Settings StartSettings() {
 }
 
 bool SameSettings(const Settings& a, const Settings& b) {
-  return a.ConfigPath == b.ConfigPath && a.OutputPath == b.OutputPath && a.CreditMode == b.CreditMode &&
-         a.UsePeriods == b.UsePeriods && a.CreateOutput == b.CreateOutput && a.DebugMode == b.DebugMode;
+  return a.ConfigPath == b.ConfigPath && a.OutputPath == b.OutputPath &&
+         a.CreditMode == b.CreditMode && a.UsePeriods == b.UsePeriods &&
+         a.CreateOutput == b.CreateOutput && a.DebugMode == b.DebugMode;
 }
 
 bool SameCommand(const DecodedCommand& a, const DecodedCommand& b) {
@@ -46,7 +47,9 @@ struct ModelResult {
 // argument is shorter; `Up` turns a to z into A to Z only.
 struct Arg {
   const std::string& Text;
-  int At(std::size_t k) const { return k <= Text.size() ? static_cast<unsigned char>(Text[k - 1]) : 0; }
+  int At(std::size_t k) const {
+    return k <= Text.size() ? static_cast<unsigned char>(Text[k - 1]) : 0;
+  }
   int Up(std::size_t k) const {
     int c = At(k);
     return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c;
@@ -116,7 +119,9 @@ std::vector<std::string> SplitArguments(const std::uint8_t* data, std::size_t si
   return args;
 }
 
-bool IsOptionLike(const std::string& arg) { return !arg.empty() && (arg[0] == '/' || arg[0] == '-'); }
+bool IsOptionLike(const std::string& arg) {
+  return !arg.empty() && (arg[0] == '/' || arg[0] == '-');
+}
 
 }  // namespace
 
@@ -128,7 +133,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ModelResult model = ModelDecode(args);
 
   FUZZ_CHECK(settings.CreditMode <= 2);
-  if (decoded.Kind != CommandKind::None) FUZZ_CHECK(decoded.Position >= 1 && decoded.Position <= args.size());
+  if (decoded.Kind != CommandKind::None)
+    FUZZ_CHECK(decoded.Position >= 1 && decoded.Position <= args.size());
   FUZZ_CHECK(SameCommand(decoded, model.Command));
   FUZZ_CHECK(SameSettings(settings, model.Result));
 
@@ -154,7 +160,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // The arguments after a command are never looked at.
   if (decoded.Kind != CommandKind::None && decoded.Position < args.size()) {
-    std::vector<std::string> head(args.begin(), args.begin() + static_cast<std::ptrdiff_t>(decoded.Position));
+    std::vector<std::string> head(args.begin(),
+                                  args.begin() + static_cast<std::ptrdiff_t>(decoded.Position));
     Settings headSettings = StartSettings();
     DecodedCommand headDecoded = DecodeArguments(head, headSettings);
     FUZZ_CHECK(SameCommand(decoded, headDecoded));

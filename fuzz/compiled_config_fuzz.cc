@@ -31,7 +31,8 @@ void CheckTableShape() {
   FUZZ_CHECK(EntryCount >= 0 && EntryCount <= kMaxEntries);
   for (int slot = 1; slot <= EntryCount; ++slot)
     FUZZ_CHECK(EntryTable[slot] == nullptr || EntryLengthsValid(*EntryTable[slot]));
-  for (int slot = EntryCount + 1; slot <= kMaxEntries; ++slot) FUZZ_CHECK(EntryTable[slot] == nullptr);
+  for (int slot = EntryCount + 1; slot <= kMaxEntries; ++slot)
+    FUZZ_CHECK(EntryTable[slot] == nullptr);
 }
 
 }  // namespace
@@ -61,7 +62,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(!write.Ended);
     std::string written;
     FUZZ_CHECK(fuzz::ReadFile(copy, &written));
-    FUZZ_CHECK(written.size() == size && (size == 0 || std::memcmp(written.data(), data, size) == 0));
+    FUZZ_CHECK(written.size() == size &&
+               (size == 0 || std::memcmp(written.data(), data, size) == 0));
   } else {
     // Refused with the error line, never with a runtime error, and nothing
     // of it is left in the table (FailWith released it).

@@ -78,7 +78,9 @@ bool DecodeAll(std::string_view s, std::vector<std::uint32_t>* out) {
 }
 
 bool IsControlByte(unsigned char b) { return (b < 0x20 && b != 0x09) || b == 0x7F; }
-bool IsControlPoint(std::uint32_t cp) { return (cp < 0x20 && cp != 0x09) || (cp >= 0x7F && cp <= 0x9F); }
+bool IsControlPoint(std::uint32_t cp) {
+  return (cp < 0x20 && cp != 0x09) || (cp >= 0x7F && cp <= 0x9F);
+}
 
 // The rendering that reaches a terminal: valid, nothing a terminal acts on.
 std::vector<std::uint32_t> CheckSafe(std::string_view shown) {

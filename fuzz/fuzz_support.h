@@ -24,9 +24,9 @@
 
 // A difference from what the program must do: libFuzzer takes the abort as
 // a crash and writes the input out.
-#define FUZZ_CHECK(condition)                                                                  \
-  do {                                                                                         \
-    if (!(condition)) fuzz::Fail(__FILE__, __LINE__, #condition);                              \
+#define FUZZ_CHECK(condition)                                     \
+  do {                                                            \
+    if (!(condition)) fuzz::Fail(__FILE__, __LINE__, #condition); \
   } while (false)
 
 // For a model that walks large inputs byte by byte: it is not what is being

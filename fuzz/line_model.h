@@ -30,7 +30,8 @@ FUZZ_MODEL inline std::vector<std::string> SplitLines(std::string_view data) {
     if (b == kModelSub) break;
     if (b != kModelCr && b != kModelLf) continue;
     lines.emplace_back(data.substr(start, i - start));
-    if (b == kModelCr && i + 1 < data.size() && static_cast<unsigned char>(data[i + 1]) == kModelLf) ++i;
+    if (b == kModelCr && i + 1 < data.size() && static_cast<unsigned char>(data[i + 1]) == kModelLf)
+      ++i;
     start = i + 1;
   }
   if (i > start) lines.emplace_back(data.substr(start, i - start));

@@ -87,9 +87,7 @@ void CheckReader(const std::string& path, const std::vector<std::string>& lines,
         FUZZ_CHECK(SkipLines(gFile, h.SkipCount) == want);
         break;
       }
-      default:
-        FUZZ_CHECK(TextAtEnd(gFile) == model.AtEnd());
-        break;
+      default: FUZZ_CHECK(TextAtEnd(gFile) == model.AtEnd()); break;
     }
     FUZZ_CHECK(PendingFileResult() == 0);
   }
@@ -112,7 +110,8 @@ FUZZ_MODEL std::size_t ModelFindLineByte(const unsigned char* p, std::size_t n) 
   return n;
 }
 
-FUZZ_MODEL LineEndScan ModelScanLineEnds(const unsigned char* p, std::size_t n, std::uint64_t want) {
+FUZZ_MODEL LineEndScan ModelScanLineEnds(const unsigned char* p, std::size_t n,
+                                         std::uint64_t want) {
   LineEndScan scan;
   std::size_t i = 0;
   while (i < n) {
@@ -148,7 +147,12 @@ void CheckScans(const std::string& bytes, const Header& h, std::size_t starts,
   const unsigned char* p = block.get();
 
   LineEndScan all = ModelScanLineEnds(p, n, std::numeric_limits<std::uint64_t>::max());
-  std::vector<std::uint64_t> wants = {1, 2, 3, h.SkipCount == 0 ? 1 : h.SkipCount, all.Found, all.Found + 1,
+  std::vector<std::uint64_t> wants = {1,
+                                      2,
+                                      3,
+                                      h.SkipCount == 0 ? 1 : h.SkipCount,
+                                      all.Found,
+                                      all.Found + 1,
                                       std::numeric_limits<std::uint64_t>::max()};
   if (all.Found > 1) wants.push_back(all.Found - 1);
   if (all.Found > 2) wants.push_back(all.Found / 2);

@@ -110,7 +110,8 @@ Expected ModelParse(std::string_view text) {
     // Which names exist is the file facilities' business, tested on their
     // own; the compiler must act on the answer.
     bool exists = FileExists(entry.FileName);
-    std::optional<std::int32_t> quantity = ModelQuantity(ModelConfigLine(second).substr(0, kQuantityCapacity));
+    std::optional<std::int32_t> quantity =
+        ModelQuantity(ModelConfigLine(second).substr(0, kQuantityCapacity));
     entry.Quantity = quantity.value_or(0);
     if (exists && entry.Quantity == 0) {
       struct stat info;
@@ -124,9 +125,10 @@ Expected ModelParse(std::string_view text) {
         return expected;
       }
       std::size_t count = fuzz::SplitLines(content).size();
-      entry.Quantity = static_cast<std::int32_t>(
-          count < std::size_t{std::numeric_limits<std::int32_t>::max()} ? count
-                                                                         : std::numeric_limits<std::int32_t>::max());
+      entry.Quantity =
+          static_cast<std::int32_t>(count < std::size_t{std::numeric_limits<std::int32_t>::max()}
+                                        ? count
+                                        : std::numeric_limits<std::int32_t>::max());
     }
     if (entry.Name.empty() || entry.FileName.empty()) continue;
     if (expected.Entries.size() == static_cast<std::size_t>(kMaxEntries)) {
@@ -147,7 +149,8 @@ void CheckRecordForm(const ConfigEntry& entry) {
   std::uint8_t fileNameLength = entry.Bytes[kFileNameOffset];
   FUZZ_CHECK(nameLength >= 1 && nameLength <= kNameCapacity);
   FUZZ_CHECK(fileNameLength >= 1 && fileNameLength <= kFileNameCapacity);
-  for (std::size_t i = kNameOffset + 1 + nameLength; i < kFileNameOffset; ++i) FUZZ_CHECK(entry.Bytes[i] == 0);
+  for (std::size_t i = kNameOffset + 1 + nameLength; i < kFileNameOffset; ++i)
+    FUZZ_CHECK(entry.Bytes[i] == 0);
   for (std::size_t i = kFileNameOffset + 1 + fileNameLength; i < kQuantityOffset; ++i)
     FUZZ_CHECK(entry.Bytes[i] == 0);
   FUZZ_CHECK(entry.Bytes[kActiveOffset] == 1);
@@ -200,7 +203,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   FUZZ_CHECK(EntryCount >= 0 && EntryCount <= kMaxEntries);
-  for (int slot = EntryCount + 1; slot <= kMaxEntries; ++slot) FUZZ_CHECK(EntryTable[slot] == nullptr);
+  for (int slot = EntryCount + 1; slot <= kMaxEntries; ++slot)
+    FUZZ_CHECK(EntryTable[slot] == nullptr);
   FUZZ_CHECK(parse.Ended == expected.Ended);
   if (expected.Ended) {
     if (expected.RuntimeError)
@@ -237,7 +241,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(!load.Ended);
   FUZZ_CHECK(static_cast<std::size_t>(EntryCount) == parsed.size());
   for (int slot = 1; slot <= EntryCount; ++slot)
-    FUZZ_CHECK(std::memcmp(EntryTable[slot]->Bytes, parsed[static_cast<std::size_t>(slot - 1)].Bytes,
+    FUZZ_CHECK(std::memcmp(EntryTable[slot]->Bytes,
+                           parsed[static_cast<std::size_t>(slot - 1)].Bytes,
                            kEntryRecordSize) == 0);
   FUZZ_CHECK(descriptors.Opened() == 0);
 

@@ -1,12 +1,12 @@
 #include "build/posix_files.h"
 
+#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
-#include <dirent.h>
 #include <unistd.h>
 
 #include "build/identity.h"
@@ -38,25 +38,19 @@ std::string DirectoryOf(std::string_view path) {
 
 int ErrorNumberFor(int err, std::string_view path) {
   switch (err) {
-    case ENOENT:
-      return IsDirectory(DirectoryOf(path)) ? kNotFound : kPathNotFound;
-    case ENOTDIR:
-      return kPathNotFound;
+    case ENOENT: return IsDirectory(DirectoryOf(path)) ? kNotFound : kPathNotFound;
+    case ENOTDIR: return kPathNotFound;
     case EMFILE:
-    case ENFILE:
-      return kTooManyOpen;
+    case ENFILE: return kTooManyOpen;
     case EACCES:
     case EPERM:
     case EISDIR:
     case EROFS:
-    case ETXTBSY:
-      return kAccessDenied;
+    case ETXTBSY: return kAccessDenied;
     case ENOSPC:
     case EDQUOT:
-    case EFBIG:
-      return kWriteError;
-    default:
-      return StoredSystemError(err);
+    case EFBIG: return kWriteError;
+    default: return StoredSystemError(err);
   }
 }
 

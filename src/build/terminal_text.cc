@@ -74,8 +74,8 @@ void AppendCp437Byte(std::string& out, unsigned char b) {
 
 // Outcome of decoding one UTF-8 sequence.
 struct Utf8Step {
-  int Length = 0;          // bytes of a valid sequence, 0 when invalid
-  bool CutAtEnd = false;   // a valid beginning that the end of the piece cut
+  int Length = 0;         // bytes of a valid sequence, 0 when invalid
+  bool CutAtEnd = false;  // a valid beginning that the end of the piece cut
   std::uint32_t CodePoint = 0;
 };
 

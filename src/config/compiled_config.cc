@@ -11,7 +11,9 @@ namespace {
 constexpr int kShortRecordRead = 100;
 constexpr off_t kLargestConfig = kMaxEntries * static_cast<off_t>(kEntryRecordSize);
 
-[[noreturn]] void FailInvalid() { FailWith("the configuration files are invalid, try recompiling"); }
+[[noreturn]] void FailInvalid() {
+  FailWith("the configuration files are invalid, try recompiling");
+}
 
 }  // namespace
 

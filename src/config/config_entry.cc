@@ -40,7 +40,8 @@ std::int32_t EntryQuantity(const ConfigEntry& entry) {
 
 void SetEntryQuantity(ConfigEntry& entry, std::int32_t quantity) {
   auto value = static_cast<std::uint32_t>(quantity);
-  for (int i = 0; i < 4; ++i) entry.Bytes[kQuantityOffset + i] = static_cast<std::uint8_t>(value >> (8 * i));
+  for (int i = 0; i < 4; ++i)
+    entry.Bytes[kQuantityOffset + i] = static_cast<std::uint8_t>(value >> (8 * i));
 }
 
 bool EntryLengthsValid(const ConfigEntry& entry) {

@@ -24,7 +24,8 @@ std::uint32_t PlaceOf(const char* file, unsigned line) {
   for (const char* p = name; *p != '\0'; ++p)
     if (*p == '/') name = p + 1;
   std::uint32_t hash = 2166136261u;
-  for (const char* p = name; *p != '\0'; ++p) hash = (hash ^ static_cast<unsigned char>(*p)) * 16777619u;
+  for (const char* p = name; *p != '\0'; ++p)
+    hash = (hash ^ static_cast<unsigned char>(*p)) * 16777619u;
   return ((hash ^ (hash >> 16)) & 0xFFFF) << 16 | (line & 0xFFFF);
 }
 

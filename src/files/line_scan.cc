@@ -27,25 +27,19 @@ void UseScanPath(ScanPath path) { gScanPath = path; }
 std::size_t FindLineByte(const unsigned char* p, std::size_t n) {
   switch (gScanPath) {
 #if defined(QUIP_X86_SCAN_PATHS)
-    case ScanPath::Avx2:
-      return FindLineByteAvx2(p, n);
-    case ScanPath::Sse2:
-      return FindLineByteSse2(p, n);
+    case ScanPath::Avx2: return FindLineByteAvx2(p, n);
+    case ScanPath::Sse2: return FindLineByteSse2(p, n);
 #endif
-    default:
-      return FindLineBytePortable(p, n);
+    default: return FindLineBytePortable(p, n);
   }
 }
 
 LineEndScan ScanLineEnds(const unsigned char* p, std::size_t n, std::uint64_t want) {
   switch (gScanPath) {
 #if defined(QUIP_X86_SCAN_PATHS)
-    case ScanPath::Avx2:
-      return ScanLineEndsAvx2(p, n, want);
-    case ScanPath::Sse2:
-      return ScanLineEndsSse2(p, n, want);
+    case ScanPath::Avx2: return ScanLineEndsAvx2(p, n, want);
+    case ScanPath::Sse2: return ScanLineEndsSse2(p, n, want);
 #endif
-    default:
-      return ScanLineEndsPortable(p, n, want);
+    default: return ScanLineEndsPortable(p, n, want);
   }
 }

@@ -8,7 +8,8 @@
 namespace {
 
 std::uint64_t Equal32(__m256i v, char c) {
-  return static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, _mm256_set1_epi8(c))));
+  return static_cast<std::uint32_t>(
+      _mm256_movemask_epi8(_mm256_cmpeq_epi8(v, _mm256_set1_epi8(c))));
 }
 
 BlockMasks Avx2Masks(const unsigned char* p) {

@@ -55,7 +55,8 @@ std::size_t FindLineByteWith(const unsigned char* p, std::size_t n) {
 
 // Stops at the k-th line end (k from 1) of a block whose `ends` hold it.
 LineEndScan StopAtLineEnd(const unsigned char* p, std::size_t n, std::size_t blockStart,
-                          std::uint64_t ends, std::uint64_t cr, std::uint64_t k, std::uint64_t want) {
+                          std::uint64_t ends, std::uint64_t cr, std::uint64_t k,
+                          std::uint64_t want) {
   for (std::uint64_t j = 1; j < k; ++j) ends &= ends - 1;
   int bit = std::countr_zero(ends);
   LineEndScan scan;

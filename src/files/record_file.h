@@ -17,7 +17,7 @@ struct RecordFile {
   bool Created = false;     // made by CreateRecordFile: closing finishes the rewrite
   std::uint32_t RecordSize = 0;
   off_t Position = 0;
-  Rewrite Rewriting;        // a created file: how its new contents take its place
+  Rewrite Rewriting;  // a created file: how its new contents take its place
 };
 
 /// Opens an existing file for reading at position 0; a missing file leaves 2.

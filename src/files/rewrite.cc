@@ -53,8 +53,8 @@ bool MatchAttributes(int fd, bool exists, const OsFileInfo& existing) {
   OsFileInfo made;
   if (OsFileInfoOf(fd, &made) != 0) return false;
   bool changeOwner = made.Owner != existing.Owner || made.Group != existing.Group;
-  return OsSetOwnerAndMode(fd, existing.Owner, existing.Group, changeOwner,
-                           existing.Permissions) == 0;
+  return OsSetOwnerAndMode(fd, existing.Owner, existing.Group, changeOwner, existing.Permissions) ==
+         0;
 }
 
 void EndReplacement(Rewrite* rewrite, bool removeNewFile) {

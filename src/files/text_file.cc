@@ -134,7 +134,8 @@ int PrepareAppend(TextFile& file, off_t size) {
   int rc = OsReadAt(file.Fd, tail, want, size - static_cast<off_t>(want), &got);
   if (rc != 0) return rc;
   off_t tailStart = size - static_cast<off_t>(want);
-  const unsigned char* mark = static_cast<const unsigned char*>(std::memchr(tail, kEndOfFileMark, got));
+  const unsigned char* mark =
+      static_cast<const unsigned char*>(std::memchr(tail, kEndOfFileMark, got));
   std::size_t keep = mark != nullptr ? static_cast<std::size_t>(mark - tail) : got;
   file.LfLineEnds = EndsLinesWithLf(tail, keep);
   file.AppendStart = tailStart + static_cast<off_t>(keep);
@@ -266,7 +267,8 @@ std::uint64_t SkipLines(TextFile& file, std::uint64_t count) {
     const unsigned char* p = file.Buffer + file.Pos;
     LineEndScan scan = ScanLineEnds(p, file.Len - file.Pos, count - skipped);
     skipped += scan.Found;
-    if (scan.Offset > 0) inLine = p[scan.Offset - 1] != kLineFeed && p[scan.Offset - 1] != kCarriageReturn;
+    if (scan.Offset > 0)
+      inLine = p[scan.Offset - 1] != kLineFeed && p[scan.Offset - 1] != kCarriageReturn;
     file.Pos += scan.Offset;
     crPending = scan.CrAtEnd;
     if (scan.DataEnded) break;

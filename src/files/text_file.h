@@ -34,19 +34,19 @@ enum class TextState : std::uint8_t { Closed, Reading, Writing };
 struct TextFile {
   TextState State = TextState::Closed;
   int Fd = -1;
-  bool OwnsFd = false;        // false for the standard streams, which stay open
-  bool IsDevice = false;      // not a regular file: written out after every operation
-  bool IsTerminal = false;    // bytes are shown as text, never as control sequences
-  bool AtPhysicalEnd = false; // reading: read() has reported the end
-  bool LfLineEnds = false;    // writing: line ends are LF, to match the file's own
-  bool WriteFailed = false;   // a write-out has failed since the file was opened
+  bool OwnsFd = false;         // false for the standard streams, which stay open
+  bool IsDevice = false;       // not a regular file: written out after every operation
+  bool IsTerminal = false;     // bytes are shown as text, never as control sequences
+  bool AtPhysicalEnd = false;  // reading: read() has reported the end
+  bool LfLineEnds = false;     // writing: line ends are LF, to match the file's own
+  bool WriteFailed = false;    // a write-out has failed since the file was opened
   // Appending to a regular file: what puts it back as it was.
   bool Appending = false;
   std::string Name;
-  off_t AppendStart = 0;      // where writing began: the mark, or the old end
-  std::string CutBytes;       // the bytes cut at the end-of-file mark
-  std::size_t Pos = 0;        // reading: next byte; writing: unused
-  std::size_t Len = 0;        // bytes held in Buffer
+  off_t AppendStart = 0;  // where writing began: the mark, or the old end
+  std::string CutBytes;   // the bytes cut at the end-of-file mark
+  std::size_t Pos = 0;    // reading: next byte; writing: unused
+  std::size_t Len = 0;    // bytes held in Buffer
   unsigned char Buffer[kTextBufferSize];
 };
 

@@ -24,9 +24,12 @@ std::string ValueAfter(const std::vector<std::string>& args, std::size_t i) {
 
 void DecodeCreditMode(char fourth, Settings& settings) {
   switch (Upper(fourth)) {
-    case '+': case '0': settings.CreditMode = 0; break;
-    case 'T': case '1': settings.CreditMode = 1; break;
-    case '-': case '2': settings.CreditMode = 2; break;
+    case '+':
+    case '0': settings.CreditMode = 0; break;
+    case 'T':
+    case '1': settings.CreditMode = 1; break;
+    case '-':
+    case '2': settings.CreditMode = 2; break;
     default: break;
   }
 }
@@ -56,8 +59,7 @@ DecodedCommand DecodeArguments(const std::vector<std::string>& args, Settings& s
     if (first != '-' && first != '/') continue;
     char third = CharAt(arg, 3);
     switch (Upper(CharAt(arg, 2))) {
-      case '?':
-        return {CommandKind::Help, 0, i};
+      case '?': return {CommandKind::Help, 0, i};
       case 'A':
         if (Upper(third) == 'T') return {CommandKind::RefuseAt, 0, i};
         if (Upper(third) == 'C' || third == kAbsent) {
@@ -70,23 +72,15 @@ DecodedCommand DecodeArguments(const std::vector<std::string>& args, Settings& s
         if (command.Kind != CommandKind::None) return command;
         break;
       }
-      case 'D':
-        settings.DebugMode = true;
-        break;
-      case 'M':
-        settings.CreateOutput = third != '-';
-        break;
+      case 'D': settings.DebugMode = true; break;
+      case 'M': settings.CreateOutput = third != '-'; break;
       case 'O':
         settings.OutputPath = ValueAfter(args, i);
         ++i;  // a value, never an option
         break;
-      case 'P':
-        settings.UsePeriods = third != '-';
-        break;
-      case 'U':
-        return {CommandKind::Update, 0, i};
-      default:
-        break;
+      case 'P': settings.UsePeriods = third != '-'; break;
+      case 'U': return {CommandKind::Update, 0, i};
+      default: break;
     }
   }
   return {};
@@ -97,18 +91,12 @@ void ParseCommandLine() {
   if (gArguments.empty()) ExitNothingToDo();
   DecodedCommand command = DecodeArguments(gArguments, gSettings);
   switch (command.Kind) {
-    case CommandKind::Help:
-      ShowHelp(command.HelpScreen);
-    case CommandKind::Compile:
-      CompileConfig(command.Position);
-    case CommandKind::Update:
-      UpdateQuantities(Argument(command.Position + 1));
-    case CommandKind::RefuseAt:
-      FailWith("/AT not supported in this version");
-    case CommandKind::Version:
-      ExitProgram(0);  // the banner has been written
-    case CommandKind::None:
-      break;
+    case CommandKind::Help: ShowHelp(command.HelpScreen);
+    case CommandKind::Compile: CompileConfig(command.Position);
+    case CommandKind::Update: UpdateQuantities(Argument(command.Position + 1));
+    case CommandKind::RefuseAt: FailWith("/AT not supported in this version");
+    case CommandKind::Version: ExitProgram(0);  // the banner has been written
+    case CommandKind::None: break;
   }
   SetBreakCheck(gSettings.DebugMode);
 }

@@ -68,7 +68,8 @@ void SetConsoleAttr(std::uint8_t attr) { gConsoleAttr = attr & 0x7F; }
 void SetWholeAttr(std::uint8_t colour) { gConsoleAttr = colour & kForegroundBits; }
 
 void SetForeground(std::uint8_t colour) {
-  gConsoleAttr = static_cast<std::uint8_t>((gConsoleAttr & kBackgroundBits) | (colour & kForegroundBits));
+  gConsoleAttr =
+      static_cast<std::uint8_t>((gConsoleAttr & kBackgroundBits) | (colour & kForegroundBits));
 }
 
 void ConsoleWrite(std::string_view piece) {

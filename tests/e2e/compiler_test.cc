@@ -33,9 +33,7 @@ std::string ConversionWarning(int position, const std::string& line) {
              "\"");
 }
 
-std::string ErrorLine(const std::string& message) {
-  return "*** " + message + " (ERR) ***";
-}
+std::string ErrorLine(const std::string& message) { return "*** " + message + " (ERR) ***"; }
 
 // One group of a text configuration and what compiling it must give.
 struct GroupCase {

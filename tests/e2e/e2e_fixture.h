@@ -68,7 +68,8 @@ struct RunDir : TempDir {
 };
 
 /// Standard output (not a terminal) of a run that wrote `lines` after the banner.
-inline std::string Screen(const ProgramIdentity& id, std::initializer_list<std::string_view> lines) {
+inline std::string Screen(const ProgramIdentity& id,
+                          std::initializer_list<std::string_view> lines) {
   std::string out = std::string(id.Banner) + "\n";
   for (std::string_view line : lines) {
     out += line;
@@ -102,8 +103,9 @@ inline void ExpectRuntimeError(const ProgramIdentity& id, const RunResult& run, 
     std::snprintf(digits, sizeof digits, "%03d", number);
     ASSERT_TRUE(run.Out.starts_with(before)) << run.Out;
     std::string line = run.Out.substr(before.size());
-    EXPECT_TRUE(std::regex_match(line, std::regex(std::string("Runtime error ") + digits +
-                                                  " at [0-9A-Fa-f]{4}:[0-9A-Fa-f]{4}\\." + lineEnd)))
+    EXPECT_TRUE(
+        std::regex_match(line, std::regex(std::string("Runtime error ") + digits +
+                                          " at [0-9A-Fa-f]{4}:[0-9A-Fa-f]{4}\\." + lineEnd)))
         << line;
     EXPECT_EQ(run.Err, "");
   } else {

@@ -122,9 +122,9 @@ struct SmallDisk {
 
 /// A finished run with the peak resident memory of the child.
 struct MeasuredRun {
-  int Status = -1;     // exit status, or -1 when a signal ended it
+  int Status = -1;  // exit status, or -1 when a signal ended it
   int Signal = 0;
-  long PeakKiB = -1;   // ru_maxrss of the child
+  long PeakKiB = -1;  // ru_maxrss of the child
   std::string Out;
   std::string Err;
 };
@@ -164,7 +164,8 @@ inline MeasuredRun RunMeasured(const std::string& program, const std::vector<std
   pid_t shell = fork();
   if (shell == 0) {
     int in = open("/dev/null", O_RDONLY);
-    if (in < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 || chdir(cwd.c_str()) != 0)
+    if (in < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 ||
+        chdir(cwd.c_str()) != 0)
       _exit(127);
     signal(SIGPIPE, SIG_DFL);
     execve(argv[0], argv.data(), envp);
@@ -172,7 +173,8 @@ inline MeasuredRun RunMeasured(const std::string& program, const std::vector<std
   }
   int status = 0;
   struct rusage usage;
-  if (shell > 0 && waitpid(shell, &status, 0) == shell && WIFEXITED(status) && WEXITSTATUS(status) == 0) {
+  if (shell > 0 && waitpid(shell, &status, 0) == shell && WIFEXITED(status) &&
+      WEXITSTATUS(status) == 0) {
     // The only other child of this process is the orphaned program.
     pid_t pid = wait4(-1, &status, 0, &usage);
     if (pid > 0) {

@@ -64,7 +64,8 @@ class FullDisk : public testing::TestWithParam<ProgramIdentity> {
  protected:
   void SetUp() override {
     if (!disk.Mount(dir.MakeDir("disk")))
-      std::cout << "[   NOTE   ] tmpfs not mounted (" << disk.Why << "): RLIMIT_FSIZE stands in for ENOSPC\n";
+      std::cout << "[   NOTE   ] tmpfs not mounted (" << disk.Why
+                << "): RLIMIT_FSIZE stands in for ENOSPC\n";
   }
   void TearDown() override { disk.Unmount(); }
 
@@ -163,16 +164,19 @@ TEST_P(FullDisk, CompileAndUpdateLeaveTheConfigAsItWas) {
   const Case cases[] = {
       {{"/U", "QUIP.CFG"}, updating},
       {{"/C", "quip.txt", "QUIP.CFG"},
-       Cat(Banner(GetParam()), CompilingLine("quip.txt", "QUIP.CFG"), WritingLine(entries, "QUIP.CFG"))},
+       Cat(Banner(GetParam()), CompilingLine("quip.txt", "QUIP.CFG"),
+           WritingLine(entries, "QUIP.CFG"))},
       {{"/C", "quip.txt", "NEW.CFG"},
-       Cat(Banner(GetParam()), CompilingLine("quip.txt", "NEW.CFG"), WritingLine(entries, "NEW.CFG"))},
+       Cat(Banner(GetParam()), CompilingLine("quip.txt", "NEW.CFG"),
+           WritingLine(entries, "NEW.CFG"))},
   };
   for (int freeBlocks : {0, 1}) {
     EmptyFiller();
     ASSERT_TRUE(FillDisk(freeBlocks)) << "free: " << disk.FreeBytes();
     std::set<std::string> before = NamesIn(disk.Path);
     for (const Case& c : cases) {
-      SCOPED_TRACE(testing::PrintToString(c.Args) + " with " + std::to_string(freeBlocks) + " free blocks");
+      SCOPED_TRACE(testing::PrintToString(c.Args) + " with " + std::to_string(freeBlocks) +
+                   " free blocks");
       RunResult run = Run(c.Args, freeBlocks * block);
       ExpectRuntimeErrorAfter(GetParam(), run, c.Before, 101);
       EXPECT_EQ(Read("QUIP.CFG"), stale);
@@ -196,7 +200,9 @@ INSTANTIATE_TEST_SUITE_P(Both, FullDisk, testing::Values(kQuip, kQuip2), Identit
 
 class Faults : public testing::TestWithParam<ProgramIdentity> {
  protected:
-  std::string UsingConfig() const { return "DEBUG: Using config file " + dir.ConfigFoundHere(GetParam()); }
+  std::string UsingConfig() const {
+    return "DEBUG: Using config file " + dir.ConfigFoundHere(GetParam());
+  }
 
   RunDir dir;
 };
@@ -213,7 +219,8 @@ TEST_P(Faults, VanishedTaglineFileIsNeverDrawn) {
   for (int i = 0; i < 6; ++i) {
     RunResult run = dir.Run(GetParam(), {"/D"});
     EXPECT_EQ(run.Status, 0);
-    EXPECT_EQ(run.Out, Screen(GetParam(), {UsingConfig(), "DEBUG: tags.txt contains 1 taglines", "Carpe diem."}));
+    EXPECT_EQ(run.Out, Screen(GetParam(), {UsingConfig(), "DEBUG: tags.txt contains 1 taglines",
+                                           "Carpe diem."}));
     EXPECT_EQ(run.Err, "");
     NextMillisecond();
   }
@@ -231,9 +238,10 @@ TEST_P(Faults, UnreadableTaglineFileStopsTheUpdateWithError5) {
   RunOptions nobody;
   nobody.Unprivileged = true;
   RunResult run = dir.Run(GetParam(), {"/U", "QUIP.CFG"}, nobody);
-  ExpectRuntimeErrorAfter(
-      GetParam(), run,
-      Cat(Banner(GetParam()), UpdatingLine("QUIP.CFG"), Progress("A"), Change("A", 2), Progress("Secret")), 5);
+  ExpectRuntimeErrorAfter(GetParam(), run,
+                          Cat(Banner(GetParam()), UpdatingLine("QUIP.CFG"), Progress("A"),
+                              Change("A", 2), Progress("Secret")),
+                          5);
   EXPECT_EQ(dir.Read("QUIP.CFG"), config);
   EXPECT_EQ(StrayNewFiles(dir.Path), std::vector<std::string>{});
 
@@ -241,7 +249,8 @@ TEST_P(Faults, UnreadableTaglineFileStopsTheUpdateWithError5) {
   chmod(dir.File("secret.tag").c_str(), 0644);
   run = dir.Run(GetParam(), {"/U", "QUIP.CFG"}, nobody);
   EXPECT_EQ(run.Status, 0) << run.Out << run.Err;
-  EXPECT_EQ(dir.Read("QUIP.CFG"), EntryRecord("A", "a.tag", 2) + EntryRecord("Secret", "secret.tag", 3));
+  EXPECT_EQ(dir.Read("QUIP.CFG"),
+            EntryRecord("A", "a.tag", 2) + EntryRecord("Secret", "secret.tag", 3));
 }
 
 TEST_P(Faults, DirectoryAsTheMessage) {
@@ -259,12 +268,13 @@ TEST_P(Faults, DirectoryAsTheMessage) {
       {{"/O", "msgdir"}, 0, {"Carpe diem."}},
       {{"/D", "/O", "msgdir"},
        0,
-       {UsingConfig(), contains, "Carpe diem.", "WARNING: output file does not exist and creation not permited"}},
+       {UsingConfig(), contains, "Carpe diem.",
+        "WARNING: output file does not exist and creation not permited"}},
       {{"/M", "/O", "msgdir"}, 255, {"Carpe diem.", ErrorLine("could not open output file")}},
       {{"/D", "/M", "/O", "msgdir"},
        255,
-       {UsingConfig(), contains, "Carpe diem.", "DEBUG: Creating \"msgdir\"", "Adding tagline to \"msgdir\" ...",
-        ErrorLine("could not open output file")}},
+       {UsingConfig(), contains, "Carpe diem.", "DEBUG: Creating \"msgdir\"",
+        "Adding tagline to \"msgdir\" ...", ErrorLine("could not open output file")}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.Args));
@@ -319,15 +329,16 @@ TEST_P(Faults, DirectoryAsATaglineFile) {
   dir.Write("quip.txt", "Dir\nadir\n0\n");
   RunResult compiled = dir.Run(GetParam(), {"/C", "quip.txt", "out.cfg"});
   EXPECT_EQ(compiled.Status, 0);
-  EXPECT_EQ(compiled.Out, Cat(Banner(GetParam()), CompilingLine("quip.txt", "out.cfg"),
-                              "WARNING: tagline file \"adir\" does not exist\n", WritingLine(1, "out.cfg")));
+  EXPECT_EQ(compiled.Out,
+            Cat(Banner(GetParam()), CompilingLine("quip.txt", "out.cfg"),
+                "WARNING: tagline file \"adir\" does not exist\n", WritingLine(1, "out.cfg")));
   EXPECT_EQ(dir.Read("out.cfg"), EntryRecord("Dir", "adir", 0));
 
   const std::string config = EntryRecord("Dir", "adir", 4);
   dir.Write("QUIP.CFG", config);
   RunResult updated = dir.Run(GetParam(), {"/U", "QUIP.CFG"});
-  ExpectRuntimeErrorAfter(GetParam(), updated, Cat(Banner(GetParam()), UpdatingLine("QUIP.CFG"), Progress("Dir")),
-                          5);
+  ExpectRuntimeErrorAfter(GetParam(), updated,
+                          Cat(Banner(GetParam()), UpdatingLine("QUIP.CFG"), Progress("Dir")), 5);
   EXPECT_EQ(dir.Read("QUIP.CFG"), config);
   EXPECT_EQ(StrayNewFiles(dir.Path), std::vector<std::string>{});
 }
@@ -338,8 +349,9 @@ TEST_P(Faults, DirectoryAsTheCompilerOutputIsNotReplaced) {
   std::string outDir = dir.MakeDir("outdir");
   std::set<std::string> before = NamesIn(dir.Path);
   RunResult run = dir.Run(GetParam(), {"/C", "quip.txt", "outdir"});
-  ExpectRuntimeErrorAfter(GetParam(), run,
-                          Cat(Banner(GetParam()), CompilingLine("quip.txt", "outdir"), WritingLine(1, "outdir")), 5);
+  ExpectRuntimeErrorAfter(
+      GetParam(), run,
+      Cat(Banner(GetParam()), CompilingLine("quip.txt", "outdir"), WritingLine(1, "outdir")), 5);
   struct stat st;
   ASSERT_EQ(stat(outDir.c_str(), &st), 0);
   EXPECT_TRUE(S_ISDIR(st.st_mode));
@@ -358,7 +370,8 @@ TEST_P(Faults, UpdateRefusesMoreRecordsThanTheTableHolds) {
     dir.Write("QUIP.CFG", config);
     RunResult run = dir.Run(GetParam(), {"/U", "QUIP.CFG"});
     EXPECT_EQ(run.Status, 255);
-    EXPECT_EQ(run.Out, Cat(Banner(GetParam()), UpdatingLine("QUIP.CFG"), ErrorLine(kInvalid), "\n"));
+    EXPECT_EQ(run.Out,
+              Cat(Banner(GetParam()), UpdatingLine("QUIP.CFG"), ErrorLine(kInvalid), "\n"));
     EXPECT_EQ(run.Err, "");
     EXPECT_EQ(dir.Read("QUIP.CFG"), config);
     EXPECT_EQ(StrayNewFiles(dir.Path), std::vector<std::string>{});
@@ -371,7 +384,8 @@ TEST_P(Faults, ByteZeroInAStoredNameIsNeverCountedAsTheShorterName) {
   const std::string config = EntryRecord("Tags", std::string_view("tags.txt\0x", 10), 7);
   dir.Write("QUIP.CFG", config);
   RunResult run = dir.Run(GetParam(), {"/U", "QUIP.CFG"});
-  ExpectRuntimeErrorAfter(GetParam(), run, Cat(Banner(GetParam()), UpdatingLine("QUIP.CFG"), Progress("Tags")), 2);
+  ExpectRuntimeErrorAfter(GetParam(), run,
+                          Cat(Banner(GetParam()), UpdatingLine("QUIP.CFG"), Progress("Tags")), 2);
   EXPECT_EQ(dir.Read("QUIP.CFG"), config);
 }
 
@@ -381,7 +395,8 @@ TEST_P(Faults, TextConfigOfAHundredThousandLinesIsRefusedQuickly) {
   std::string text;
   int lines = 0;
   for (int group = 1; lines < 100000; ++group) {
-    for (const std::string& line : {Cat("E", std::to_string(group)), std::string("t.tag"), std::string("1")}) {
+    for (const std::string& line :
+         {Cat("E", std::to_string(group)), std::string("t.tag"), std::string("1")}) {
       if (lines == 100000) break;
       text += line + "\r\n";
       ++lines;
@@ -404,14 +419,16 @@ TEST_P(Faults, HundredThousandCommentAndBlankLinesBeforeOneGroup) {
   // Passed over as one run: a blank line counts as nothing only after a comment.
   dir.Write("t.tag", "t1\r\nt2\r\n");
   std::string text = ";top\r\n";
-  for (int i = 1; i < 100000; ++i) text += i % 2 == 0 ? Cat(";comment ", std::to_string(i), "\r\n") : "\r\n";
+  for (int i = 1; i < 100000; ++i)
+    text += i % 2 == 0 ? Cat(";comment ", std::to_string(i), "\r\n") : "\r\n";
   text += "Only\r\nt.tag\r\n0\r\n";
   dir.Write("in.txt", text);
   auto start = std::chrono::steady_clock::now();
   RunResult run = dir.Run(GetParam(), {"/C", "in.txt", "out.cfg"});
   double took = SecondsSince(start);
   EXPECT_EQ(run.Status, 0);
-  EXPECT_EQ(run.Out, Cat(Banner(GetParam()), CompilingLine("in.txt", "out.cfg"), WritingLine(1, "out.cfg")));
+  EXPECT_EQ(run.Out,
+            Cat(Banner(GetParam()), CompilingLine("in.txt", "out.cfg"), WritingLine(1, "out.cfg")));
   EXPECT_EQ(dir.Read("out.cfg"), EntryRecord("Only", "t.tag", 2));
   EXPECT_LT(took, 5.0);
 }
@@ -433,8 +450,8 @@ TEST_P(Faults, TenMegabyteLineIsReadInSmallMemory) {
     Measured peak;
     dir.WriteConfig({EntryRecord(name, file, 1)}, "draw.cfg");
     unlink(dir.File("msg.txt").c_str());
-    fault::MeasuredRun draw =
-        fault::RunMeasured(GetParam().Binary, {"/AC", "draw.cfg", "/CL2", "/M", "/O", "msg.txt"}, dir.Path);
+    fault::MeasuredRun draw = fault::RunMeasured(
+        GetParam().Binary, {"/AC", "draw.cfg", "/CL2", "/M", "/O", "msg.txt"}, dir.Path);
     EXPECT_EQ(draw.Status, 0);
     EXPECT_EQ(draw.Out, Screen(GetParam(), {tagline}));
     EXPECT_EQ(dir.Read("msg.txt"), tagline + "\r\n");
@@ -443,16 +460,16 @@ TEST_P(Faults, TenMegabyteLineIsReadInSmallMemory) {
     dir.WriteConfig({EntryRecord(name, file, 5)}, "count.cfg");
     fault::MeasuredRun count = fault::RunMeasured(GetParam().Binary, {"/U", "count.cfg"}, dir.Path);
     EXPECT_EQ(count.Status, 0);
-    EXPECT_EQ(count.Out, Cat(Banner(GetParam()), UpdatingLine("count.cfg"), Progress(name), Change(name, 1),
-                             kClosingBlank));
+    EXPECT_EQ(count.Out, Cat(Banner(GetParam()), UpdatingLine("count.cfg"), Progress(name),
+                             Change(name, 1), kClosingBlank));
     EXPECT_EQ(RecordQuantity(dir.Read("count.cfg"), 0), 1);
     peak.Count = count.PeakKiB;
     return peak;
   };
   Measured small = measure("Short", "short.tag", "Short line.");
   Measured large = measure("Long", "long.tag", shown);
-  std::cout << "[   NOTE   ] peak KiB, short line / 10 MiB line: draw " << small.Draw << " / " << large.Draw
-            << ", count " << small.Count << " / " << large.Count << "\n";
+  std::cout << "[   NOTE   ] peak KiB, short line / 10 MiB line: draw " << small.Draw << " / "
+            << large.Draw << ", count " << small.Count << " / " << large.Count << "\n";
   EXPECT_GT(small.Draw, 0);
   EXPECT_GT(small.Count, 0);
 #ifndef QUIP_SANITIZE
@@ -491,11 +508,14 @@ class InterruptedUpdate : public testing::TestWithParam<ProgramIdentity> {
 
   void SetUp() override {
     std::string chunk;
-    for (int i = 0; i < 1024; ++i) chunk += std::string(62, static_cast<char>('A' + i % 26)) + "\r\n";
+    for (int i = 0; i < 1024; ++i)
+      chunk += std::string(62, static_cast<char>('A' + i % 26)) + "\r\n";
     ASSERT_TRUE(fault::WriteRepeated(dir.File("set0.tag"), chunk, kChunks));
     // Further names for the same bytes: counted one by one all the same.
     for (int i = 1; i < kFiles; ++i)
-      ASSERT_EQ(link(dir.File("set0.tag").c_str(), dir.File(Cat("set", std::to_string(i), ".tag")).c_str()), 0);
+      ASSERT_EQ(link(dir.File("set0.tag").c_str(),
+                     dir.File(Cat("set", std::to_string(i), ".tag")).c_str()),
+                0);
     for (int i = 0; i < kFiles; ++i) {
       std::string file = Cat("set", std::to_string(i), ".tag");
       old += EntryRecord(Cat("Set ", std::to_string(i)), file, 7);
@@ -542,12 +562,15 @@ class InterruptedUpdate : public testing::TestWithParam<ProgramIdentity> {
       RunResult run = Update(&plan);
       SCOPED_TRACE(Cat("interrupted after ", std::to_string(delay / 1000), " us of ",
                        std::to_string(full / 1000)));
-      EXPECT_TRUE(run.Signal == signal || run.Status == 0) << run.Status << " " << run.Signal << run.Err;
+      EXPECT_TRUE(run.Signal == signal || run.Status == 0)
+          << run.Status << " " << run.Signal << run.Err;
       if (run.Status == 0) ++tally.Finished;
       // Ended by the signal after the update had begun its work.
-      if (run.Signal == signal && run.Out.find("Updating \"QUIP.CFG\"") != std::string::npos) ++tally.DuringCount;
+      if (run.Signal == signal && run.Out.find("Updating \"QUIP.CFG\"") != std::string::npos)
+        ++tally.DuringCount;
       std::string now = dir.Read("QUIP.CFG");
-      EXPECT_TRUE(now == old || now == fresh) << "a configuration of " << now.size() << " bytes, neither whole";
+      EXPECT_TRUE(now == old || now == fresh)
+          << "a configuration of " << now.size() << " bytes, neither whole";
       if (run.Status == 0) {
         EXPECT_EQ(now, fresh) << "the update ended normally";
       }
@@ -561,9 +584,9 @@ class InterruptedUpdate : public testing::TestWithParam<ProgramIdentity> {
       for (const std::string& name : stray) unlink(dir.File(name).c_str());
     }
     std::cout << "[   NOTE   ] " << delays.size() << " runs interrupted by signal " << signal
-              << " over a run of " << full / 1000 << " us: " << tally.Old << " old, " << tally.New << " new ("
-              << tally.Finished << " finished first), " << tally.DuringCount << " ended by it after starting, "
-              << tally.Stray << " stray new files left\n";
+              << " over a run of " << full / 1000 << " us: " << tally.Old << " old, " << tally.New
+              << " new (" << tally.Finished << " finished first), " << tally.DuringCount
+              << " ended by it after starting, " << tally.Stray << " stray new files left\n";
     // Otherwise nothing was interrupted and nothing was shown.
     EXPECT_GT(tally.DuringCount, 0);
   }

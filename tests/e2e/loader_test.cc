@@ -34,7 +34,8 @@ TEST_P(Loader, MissingConfigIsSilentButADamagedOneIsNot) {
   dir.Write("my.cfg", record + record + record.substr(0, 28));
   RunResult damaged = dir.Run(GetParam(), args);
   EXPECT_EQ(damaged.Status, 255);
-  EXPECT_EQ(damaged.Out, Screen(GetParam(), {"DEBUG: Using config file my.cfg", ErrorLine(kInvalid)}));
+  EXPECT_EQ(damaged.Out,
+            Screen(GetParam(), {"DEBUG: Using config file my.cfg", ErrorLine(kInvalid)}));
   EXPECT_EQ(damaged.Err, "");
   EXPECT_FALSE(dir.Exists("msg.txt"));
 }
@@ -54,11 +55,14 @@ TEST_P(Loader, DamagedConfigsAreRefused) {
       {"one byte", std::string(1, '\0')},
       {"257 records", Repeat(good, 257)},
       {"300 records", Repeat(good, 300)},
-      {"name length 31", good + EntryRecord("Tags", "tags.txt", 1, 1, std::string_view("\0\0\0\0", 4), 31)},
-      {"name length 255", EntryRecord("Tags", "tags.txt", 1, 1, std::string_view("\0\0\0\0", 4), 255)},
+      {"name length 31",
+       good + EntryRecord("Tags", "tags.txt", 1, 1, std::string_view("\0\0\0\0", 4), 31)},
+      {"name length 255",
+       EntryRecord("Tags", "tags.txt", 1, 1, std::string_view("\0\0\0\0", 4), 255)},
       {"file name length 71",
        good + EntryRecord("Tags", "tags.txt", 1, 1, std::string_view("\0\0\0\0", 4), -1, 71)},
-      {"file name length 200", EntryRecord("Tags", "tags.txt", 1, 1, std::string_view("\0\0\0\0", 4), -1, 200)},
+      {"file name length 200",
+       EntryRecord("Tags", "tags.txt", 1, 1, std::string_view("\0\0\0\0", 4), -1, 200)},
   };
   for (const Case& c : cases) {
     dir.Write("QUIP.CFG", c.Bytes);

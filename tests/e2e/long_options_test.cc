@@ -51,8 +51,9 @@ TEST_P(LongOptions, HelpIsTheGeneralHelpByteForByte) {
 TEST_P(LongOptions, VersionWritesTheBannerOnly) {
   // Also with a configuration at hand and debug mode on before it: nothing
   // is drawn and no debug line is written.
-  for (const std::vector<std::string>& args :
-       {std::vector<std::string>{"--version"}, {"/D", "--version"}, {"/M", "/O", "msg.txt", "--version", "/AT"}}) {
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"--version"},
+                                               {"/D", "--version"},
+                                               {"/M", "/O", "msg.txt", "--version", "/AT"}}) {
     SCOPED_TRACE(testing::PrintToString(args));
     RunResult run = Run(args);
     EXPECT_EQ(run.Status, 0);
@@ -100,15 +101,19 @@ TEST_P(LongOptions, AsAnOptionValueTheyAreFileNames) {
   Dir.Write("--version", EntryRecord("One", "one.tag", 1));
   RunResult named = Run({"/D", "/AC", "--version"});
   EXPECT_EQ(named.Status, 0);
-  EXPECT_EQ(named.Out, Banner() + "DEBUG: Using config file --version\nDEBUG: one.tag contains 1 taglines\nOnly line\n");
+  EXPECT_EQ(
+      named.Out,
+      Banner() +
+          "DEBUG: Using config file --version\nDEBUG: one.tag contains 1 taglines\nOnly line\n");
 }
 
 TEST_P(LongOptions, AfterACommandTheyAreNeverLookedAt) {
   Dir.Write("sets.txt", "One\none.tag\n1\n");
   RunResult run = Run({"/C", "sets.txt", "out.cfg", "--help"});
   EXPECT_EQ(run.Status, 0);
-  EXPECT_EQ(run.Out, Banner() + "Compiling \"sets.txt\" \xe2\x94\x80\xe2\x94\x80> \"out.cfg\" ...\n"
-                                "Writing 1 entries to \"out.cfg\" ...\n");
+  EXPECT_EQ(run.Out, Banner() +
+                         "Compiling \"sets.txt\" \xe2\x94\x80\xe2\x94\x80> \"out.cfg\" ...\n"
+                         "Writing 1 entries to \"out.cfg\" ...\n");
   EXPECT_EQ(Dir.Read("out.cfg"), EntryRecord("One", "one.tag", 1));
 }
 

@@ -31,9 +31,9 @@ TEST_P(Output, CreditLineGoesAfterBeforeOrNowhere) {
     int Mode;
   };
   const Case cases[] = {
-      {{}, 0},         {{"/CL0"}, 0},        {{"/CL+"}, 0},        {{"/CL"}, 0},    {{"/CLX"}, 0},
-      {{"/CL1"}, 1},   {{"/CLT"}, 1},        {{"/clt"}, 1},        {{"-cL1x"}, 1},  {{"/CL2"}, 2},
-      {{"/CL-"}, 2},   {{"/CL1", "/CL2"}, 2}, {{"/CL2", "/CL0"}, 0},
+      {{}, 0},       {{"/CL0"}, 0},         {{"/CL+"}, 0},         {{"/CL"}, 0},   {{"/CLX"}, 0},
+      {{"/CL1"}, 1}, {{"/CLT"}, 1},         {{"/clt"}, 1},         {{"-cL1x"}, 1}, {{"/CL2"}, 2},
+      {{"/CL-"}, 2}, {{"/CL1", "/CL2"}, 2}, {{"/CL2", "/CL0"}, 0},
   };
   for (const Case& c : cases) {
     Prepare("Carpe diem.", "Hello\r\n");
@@ -130,7 +130,8 @@ TEST_P(Output, MissingMessageIsCreatedOnlyWithM) {
   const Case cases[] = {
       {{"/O", "new.txt"}, "Carpe diem.\n"},
       {{"/M", "/M-", "/O", "new.txt"}, "Carpe diem.\n"},
-      {{"/D", "/O", "new.txt"}, found + "\nDEBUG: tags.txt contains 1 taglines\nCarpe diem.\n" + warning + "\n"},
+      {{"/D", "/O", "new.txt"},
+       found + "\nDEBUG: tags.txt contains 1 taglines\nCarpe diem.\n" + warning + "\n"},
       {{"/D"}, found + "\nDEBUG: tags.txt contains 1 taglines\nCarpe diem.\n"},
       {{"/D", "/O"}, found + "\nDEBUG: tags.txt contains 1 taglines\nCarpe diem.\n"},
   };
@@ -144,15 +145,17 @@ TEST_P(Output, MissingMessageIsCreatedOnlyWithM) {
 
   RunResult created = dir.Run(GetParam(), {"/D", "/M-", "/M", "/O", "new.txt"});
   EXPECT_EQ(created.Status, 0);
-  EXPECT_EQ(created.Out, Screen(GetParam(), {found, "DEBUG: tags.txt contains 1 taglines", "Carpe diem.",
-                                             "DEBUG: Creating \"new.txt\"", "Adding tagline to \"new.txt\" ..."}));
+  EXPECT_EQ(created.Out, Screen(GetParam(), {found, "DEBUG: tags.txt contains 1 taglines",
+                                             "Carpe diem.", "DEBUG: Creating \"new.txt\"",
+                                             "Adding tagline to \"new.txt\" ..."}));
   EXPECT_EQ(dir.Read("new.txt"), CrLf({"Carpe diem.", Credit()}));
 
   // Once it exists it is appended to, /M or not.
   RunResult appended = dir.Run(GetParam(), {"/D", "/M", "/O", "new.txt", "/CL2"});
-  EXPECT_EQ(appended.Out, Screen(GetParam(), {found, "DEBUG: tags.txt contains 1 taglines", "Carpe diem.",
-                                              "DEBUG: Appending tagline to \"new.txt\"",
-                                              "Adding tagline to \"new.txt\" ..."}));
+  EXPECT_EQ(appended.Out,
+            Screen(GetParam(), {found, "DEBUG: tags.txt contains 1 taglines", "Carpe diem.",
+                                "DEBUG: Appending tagline to \"new.txt\"",
+                                "Adding tagline to \"new.txt\" ..."}));
   EXPECT_EQ(dir.Read("new.txt"), CrLf({"Carpe diem.", Credit(), "Carpe diem."}));
 }
 
@@ -162,10 +165,11 @@ TEST_P(Output, MWithoutOutputFileWritesTheLinesToStandardOutput) {
   EXPECT_EQ(run.Status, 0);
   EXPECT_EQ(run.Out, Screen(GetParam(), {"Carpe diem."}) + CrLf({"... Carpe diem.", Credit()}));
   RunResult debug = dir.Run(GetParam(), {"/CL1", "/M", "/D", "/O", ""});
-  EXPECT_EQ(debug.Out, Screen(GetParam(), {"DEBUG: Using config file " + dir.ConfigFoundHere(GetParam()),
-                                           "DEBUG: tags.txt contains 1 taglines", "Carpe diem.",
-                                           "DEBUG: Creating \"\"", "Adding tagline to \"\" ..."}) +
-                           CrLf({Credit(), "Carpe diem."}));
+  EXPECT_EQ(debug.Out,
+            Screen(GetParam(), {"DEBUG: Using config file " + dir.ConfigFoundHere(GetParam()),
+                                "DEBUG: tags.txt contains 1 taglines", "Carpe diem.",
+                                "DEBUG: Creating \"\"", "Adding tagline to \"\" ..."}) +
+                CrLf({Credit(), "Carpe diem."}));
   EXPECT_EQ(dir.Read("msg.txt"), "");
 }
 
@@ -181,17 +185,18 @@ TEST_P(Output, MessageThatCannotBeOpenedIsLeftAlone) {
   RunResult readOnly = dir.Run(GetParam(), {"/D", "/M", "/O", "msg.txt"}, options);
   EXPECT_EQ(readOnly.Status, 255);
   EXPECT_EQ(readOnly.Out,
-            Screen(GetParam(), {head, "DEBUG: tags.txt contains 1 taglines", "Carpe diem.",
-                                "DEBUG: Appending tagline to \"msg.txt\"", "Adding tagline to \"msg.txt\" ...",
-                                ErrorLine("could not open output file")}));
+            Screen(GetParam(),
+                   {head, "DEBUG: tags.txt contains 1 taglines", "Carpe diem.",
+                    "DEBUG: Appending tagline to \"msg.txt\"", "Adding tagline to \"msg.txt\" ...",
+                    ErrorLine("could not open output file")}));
   EXPECT_EQ(dir.Read("msg.txt"), "Hello\r\n");
 
   RunResult noDir = dir.Run(GetParam(), {"/D", "/M", "/O", "nodir/msg.txt"});
   EXPECT_EQ(noDir.Status, 255);
-  EXPECT_EQ(noDir.Out,
-            Screen(GetParam(), {head, "DEBUG: tags.txt contains 1 taglines", "Carpe diem.",
-                                "DEBUG: Creating \"nodir/msg.txt\"", "Adding tagline to \"nodir/msg.txt\" ...",
-                                ErrorLine("could not open output file")}));
+  EXPECT_EQ(noDir.Out, Screen(GetParam(), {head, "DEBUG: tags.txt contains 1 taglines",
+                                           "Carpe diem.", "DEBUG: Creating \"nodir/msg.txt\"",
+                                           "Adding tagline to \"nodir/msg.txt\" ...",
+                                           ErrorLine("could not open output file")}));
   EXPECT_FALSE(dir.Exists("nodir"));
 }
 
@@ -208,7 +213,9 @@ TEST_P(Output, FailedWriteLeavesTheMessageAsItWas) {
       options.FileSizeLimit = static_cast<long>(message.size()) + room;
       RunResult run = dir.Run(GetParam(), {"/P", "/O", "msg.txt"}, options);
       EXPECT_EQ(run.Status, 255) << message.size() << "+" << room;
-      EXPECT_EQ(run.Out, Screen(GetParam(), {"Carpe diem.", ErrorLine("could not write to output file \"msg.txt\"")}))
+      EXPECT_EQ(run.Out,
+                Screen(GetParam(),
+                       {"Carpe diem.", ErrorLine("could not write to output file \"msg.txt\"")}))
           << message.size() << "+" << room;
       EXPECT_EQ(dir.Read("msg.txt"), message) << message.size() << "+" << room;
     }
@@ -221,7 +228,9 @@ TEST_P(Output, FullDeviceIsAWriteFailure) {
   Prepare("Carpe diem.", "");
   RunResult run = dir.Run(GetParam(), {"/M", "/O", "/dev/full"});
   EXPECT_EQ(run.Status, 255);
-  EXPECT_EQ(run.Out, Screen(GetParam(), {"Carpe diem.", ErrorLine("could not write to output file \"/dev/full\"")}));
+  EXPECT_EQ(run.Out,
+            Screen(GetParam(),
+                   {"Carpe diem.", ErrorLine("could not write to output file \"/dev/full\"")}));
 }
 
 TEST_P(Output, DevicesAndFifosAreNoExistingMessage) {
@@ -235,8 +244,9 @@ TEST_P(Output, DevicesAndFifosAreNoExistingMessage) {
   for (const char* output : {"/dev/full", "fifo"}) {
     RunResult run = dir.Run(GetParam(), {"/D", "/O", output}, options);
     EXPECT_EQ(run.Status, 0) << output;
-    EXPECT_EQ(run.Out, Screen(GetParam(), {"DEBUG: Using config file " + dir.ConfigFoundHere(GetParam()),
-                                           "DEBUG: tags.txt contains 1 taglines", "Carpe diem.", warning}))
+    EXPECT_EQ(run.Out,
+              Screen(GetParam(), {"DEBUG: Using config file " + dir.ConfigFoundHere(GetParam()),
+                                  "DEBUG: tags.txt contains 1 taglines", "Carpe diem.", warning}))
         << output;
   }
 }

@@ -44,8 +44,9 @@ TEST_P(PosixMapping, DotFilesAreOrdinaryFiles) {
   dir.Write(".msg", "Draft\r\n");
   RunResult run = dir.Run(GetParam(), {"/D", "/M", "/AC", ".quip.cfg", "/O", ".msg"});
   EXPECT_EQ(run.Status, 0);
-  EXPECT_EQ(run.Out, Screen(GetParam(), {"DEBUG: Using config file .quip.cfg", "DEBUG: .tags contains 1 taglines",
-                                         "Carpe diem.", "DEBUG: Appending tagline to \".msg\"",
+  EXPECT_EQ(run.Out, Screen(GetParam(), {"DEBUG: Using config file .quip.cfg",
+                                         "DEBUG: .tags contains 1 taglines", "Carpe diem.",
+                                         "DEBUG: Appending tagline to \".msg\"",
                                          "Adding tagline to \".msg\" ..."}));
   EXPECT_EQ(dir.Read(".msg"), CrLf({"Draft", "Carpe diem.", Credit()}));
 
@@ -62,7 +63,8 @@ TEST_P(PosixMapping, DotFilesAreOrdinaryFiles) {
 TEST_P(PosixMapping, BracketsAndBackslashesMatchOnlyThemselves) {
   // "*" and "?" are the only wildcards; with them in a name, "[1]" and "\"
   // must still match the name itself.
-  const char* names[] = {"msg[1].txt", "msg[1]*.txt", "[!a]?", "back\\slash.txt", "a\\*b", "x\\[y]"};
+  const char* names[] = {"msg[1].txt",      "msg[1]*.txt", "[!a]?",
+                         "back\\slash.txt", "a\\*b",       "x\\[y]"};
   for (const char* name : names) {
     // A directory of its own, so no other name can match the pattern.
     RunDir own;
@@ -83,7 +85,8 @@ TEST_P(PosixMapping, LongNamesAreNeverCut) {
   dir.Write(name100.substr(0, 79), "Decoy\r\n");
   // The file's own name straddles byte 255 of its full path.
   ASSERT_LT(dir.Path.size(), 120u);
-  std::string deepDir = dir.MakeDir(std::string(100, 'd') + "/" + std::string(230 - dir.Path.size() - 102, 'e'));
+  std::string deepDir =
+      dir.MakeDir(std::string(100, 'd') + "/" + std::string(230 - dir.Path.size() - 102, 'e'));
   std::string deep = deepDir + "/" + std::string(60, 'f');
   WriteFileBytes(deep, "Deep\r\n");
   WriteFileBytes(deep.substr(0, 255), "Decoy\r\n");
@@ -127,7 +130,8 @@ TEST_P(PosixMapping, OptionValuesAreNeverDecodedAsOptions) {
   const Case cases[] = {
       {{"/O", self}, CrLf({"Hello", "Carpe diem.", Credit()})},
       {{"/O", self, "/P"}, CrLf({"Hello", "... Carpe diem.", Credit()})},
-      {{"/AC", "/proc/self/cwd/QUIP.CFG", "/O", "msg.txt"}, CrLf({"Hello", "Carpe diem.", Credit()})},
+      {{"/AC", "/proc/self/cwd/QUIP.CFG", "/O", "msg.txt"},
+       CrLf({"Hello", "Carpe diem.", Credit()})},
       {{"/AC", "-D", "/O", "msg.txt"}, CrLf({"Hello", "Carpe diem.", Credit()})},
       {{"/O", "-P", "/O", "msg.txt"}, CrLf({"Hello", "Carpe diem.", Credit()})},
       {{"/O", "/dev/null", "/M"}, ""},
@@ -171,7 +175,8 @@ TEST_P(PosixMapping, ArgumentsKeepBlanksAndEmptiness) {
   // An empty argument on its own is skipped.
   RunResult skipped = dir.Run(GetParam(), {"", "/P", "", "/O", "my msg.txt"});
   EXPECT_EQ(skipped.Status, 0);
-  EXPECT_EQ(dir.Read("my msg.txt"), CrLf({"Hello", "Carpe diem.", Credit(), "... Carpe diem.", Credit()}));
+  EXPECT_EQ(dir.Read("my msg.txt"),
+            CrLf({"Hello", "Carpe diem.", Credit(), "... Carpe diem.", Credit()}));
 
   // An empty /AC names no configuration, although QUIP.CFG is here.
   RunResult noConfig = dir.Run(GetParam(), {"/AC", "", "/D"});
@@ -181,11 +186,13 @@ TEST_P(PosixMapping, ArgumentsKeepBlanksAndEmptiness) {
 
 TEST_P(PosixMapping, ByteZeroInAStoredNameNamesNoFile) {
   dir.Write("tags.txt", "Carpe diem.\r\n");
-  for (std::string_view stored : {std::string_view("tags.txt\0x", 10), std::string_view("tags.txt\0", 9)}) {
+  for (std::string_view stored :
+       {std::string_view("tags.txt\0x", 10), std::string_view("tags.txt\0", 9)}) {
     dir.WriteConfig({EntryRecord("Tags", stored, 1)});
     RunResult run = dir.Run(GetParam(), {});
     EXPECT_EQ(run.Status, 255);
-    EXPECT_EQ(run.Out, Screen(GetParam(), {ErrorLine("config does not have enough valid tagline filenames")}));
+    EXPECT_EQ(run.Out, Screen(GetParam(),
+                              {ErrorLine("config does not have enough valid tagline filenames")}));
   }
 }
 
@@ -229,10 +236,11 @@ TEST_P(PosixMapping, NoForeignEscapeReachesATerminal) {
     RunResult run = dir.Run(GetParam(), {"/D", "/M", "/O", output}, options);
     EXPECT_EQ(run.Status, 0) << output;
     std::string quoted = std::string("\"") + output + "\"";
-    EXPECT_EQ(run.Out, "\x1b[0;94m" + std::string(GetParam().Banner) + "\r\nDEBUG: Using config file " +
-                           dir.ConfigFoundHere(GetParam()) + "\r\nDEBUG: tags.txt contains 1 taglines\r\n" +
-                           "\x1b[0;36m" + tagline + "\r\nDEBUG: Creating " + quoted + "\r\nAdding tagline to " +
-                           quoted + " ...\r\n" + tagline + "\r\r\n" + Credit() + "\r\r\n\x1b[0m")
+    EXPECT_EQ(run.Out, "\x1b[0;94m" + std::string(GetParam().Banner) +
+                           "\r\nDEBUG: Using config file " + dir.ConfigFoundHere(GetParam()) +
+                           "\r\nDEBUG: tags.txt contains 1 taglines\r\n" + "\x1b[0;36m" + tagline +
+                           "\r\nDEBUG: Creating " + quoted + "\r\nAdding tagline to " + quoted +
+                           " ...\r\n" + tagline + "\r\r\n" + Credit() + "\r\r\n\x1b[0m")
         << output;
     std::string rest = std::regex_replace(run.Out, std::regex("\x1b\\[0(;[0-9]+)*m"), "");
     EXPECT_EQ(rest.find('\x1b'), std::string::npos) << output;
@@ -247,7 +255,8 @@ TEST_P(PosixMapping, ColoursAreResetBeforeARuntimeErrorLine) {
   options.Terminal = true;
   options.Unprivileged = true;
   RunResult run = dir.Run(GetParam(), {"/P"}, options);
-  ExpectRuntimeError(GetParam(), run, 5, "\x1b[0;94m" + std::string(GetParam().Banner) + "\r\n\x1b[0m", "\r\n");
+  ExpectRuntimeError(GetParam(), run, 5,
+                     "\x1b[0;94m" + std::string(GetParam().Banner) + "\r\n\x1b[0m", "\r\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Both, PosixMapping, testing::Values(kQuip, kQuip2), IdentityName());

@@ -30,16 +30,19 @@ class Replace : public testing::TestWithParam<ProgramIdentity> {
     dir.Write("b.tag", "b1\r\nb2\r\nb3\r\n");
     dir.Write("c.tag", "c1\nc2\nc3\nc4\n");
     dir.Write("quip.txt", "A\na.tag\n0\nB\nb.tag\n0\nC\nc.tag\n0\n");
-    for (const char* name : {"a.tag", "b.tag", "c.tag", "quip.txt"}) chmod(dir.File(name).c_str(), 0644);
+    for (const char* name : {"a.tag", "b.tag", "c.tag", "quip.txt"})
+      chmod(dir.File(name).c_str(), 0644);
   }
 
   // A configuration whose quantities are all wrong, so /U rewrites it.
   std::string StaleConfig() const {
-    return EntryRecord("A", "a.tag", 9) + EntryRecord("B", "b.tag", 9) + EntryRecord("C", "c.tag", 9);
+    return EntryRecord("A", "a.tag", 9) + EntryRecord("B", "b.tag", 9) +
+           EntryRecord("C", "c.tag", 9);
   }
 
   std::string FreshConfig() const {
-    return EntryRecord("A", "a.tag", 2) + EntryRecord("B", "b.tag", 3) + EntryRecord("C", "c.tag", 4);
+    return EntryRecord("A", "a.tag", 2) + EntryRecord("B", "b.tag", 3) +
+           EntryRecord("C", "c.tag", 4);
   }
 
   RunResult Run(const std::vector<std::string>& args, RunOptions options = {}) const {
@@ -59,11 +62,12 @@ class Replace : public testing::TestWithParam<ProgramIdentity> {
     if (GetParam().IsDos) {
       char text[32];
       snprintf(text, sizeof text, "Runtime error %03d at ", number);
-      EXPECT_TRUE(std::regex_search(run.Out, std::regex(std::string(text) + "[0-9A-F]{4}:[0-9A-F]{4}\\.\n$")))
+      EXPECT_TRUE(std::regex_search(
+          run.Out, std::regex(std::string(text) + "[0-9A-F]{4}:[0-9A-F]{4}\\.\n$")))
           << run.Out;
     } else {
-      EXPECT_TRUE(std::regex_match(run.Err, std::regex("Runtime error " + std::to_string(number) +
-                                                       " at [0-9A-F]{8}\\.\n")))
+      EXPECT_TRUE(std::regex_match(
+          run.Err, std::regex("Runtime error " + std::to_string(number) + " at [0-9A-F]{8}\\.\n")))
           << run.Err;
     }
   }

@@ -16,7 +16,8 @@ const std::string kNothingToDo = "Nothing to do. For help run \"QUIP /?\"";
 
 std::set<std::string> Listing(const std::string& dir) {
   std::set<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(dir)) names.insert(entry.path().filename());
+  for (const auto& entry : std::filesystem::directory_iterator(dir))
+    names.insert(entry.path().filename());
   return names;
 }
 
@@ -61,8 +62,8 @@ TEST_P(RunControl, NoConfigAnywhereShowsTheBannerOnly) {
     bool SetPath;
   };
   const Case cases[] = {
-      {{"/P"}, true},       {{"/D"}, true},        {{"/D", "/M", "/O", "msg.txt"}, true},
-      {{"my.cfg"}, true},   {{"/D"}, false},       {{"/X", "/Y"}, true},
+      {{"/P"}, true},     {{"/D"}, true},  {{"/D", "/M", "/O", "msg.txt"}, true},
+      {{"my.cfg"}, true}, {{"/D"}, false}, {{"/X", "/Y"}, true},
   };
   for (const Case& c : cases) {
     RunOptions options;
@@ -80,9 +81,10 @@ TEST_P(RunControl, AlternativeConfigThatIsMissingEndsSilently) {
   // /AC replaces the QUIP.CFG that the search found here.
   RunDir dir;
   dir.OneSet("Carpe diem.\r\n", 1);
-  for (const std::vector<std::string>& args :
-       {std::vector<std::string>{"/AC", "missing.cfg"}, {"/D", "/AC", "missing.cfg"},
-        {"/ac", "missing.cfg", "/D", "/M", "/O", "msg.txt"}, {"/A", "missing.cfg"}}) {
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"/AC", "missing.cfg"},
+                                               {"/D", "/AC", "missing.cfg"},
+                                               {"/ac", "missing.cfg", "/D", "/M", "/O", "msg.txt"},
+                                               {"/A", "missing.cfg"}}) {
     RunResult run = dir.Run(GetParam(), args);
     EXPECT_EQ(run.Status, 0) << args[0];
     EXPECT_EQ(run.Out, Screen(GetParam(), {})) << args[0];
@@ -125,8 +127,8 @@ TEST_P(RunControl, DebugLineNamesTheConfigAsTheSearchFoundIt) {
     std::string path = id.IsDos ? c.DosPath : c.Os2Path;
     std::string file = c.Tagline == "Found in bin." ? "bin.txt" : "other.txt";
     EXPECT_EQ(run.Status, 0) << c.PathVariable;
-    EXPECT_EQ(run.Out, Screen(id, {"DEBUG: Using config file " + path, "DEBUG: " + file + " contains 1 taglines",
-                                   c.Tagline}))
+    EXPECT_EQ(run.Out, Screen(id, {"DEBUG: Using config file " + path,
+                                   "DEBUG: " + file + " contains 1 taglines", c.Tagline}))
         << c.PathVariable;
   }
 
@@ -155,11 +157,14 @@ TEST_P(RunControl, AlternativeConfigIsNamedAsGiven) {
 TEST_P(RunControl, AtIsRefusedWithTheErrorLine) {
   RunDir dir;
   dir.OneSet("Carpe diem.\r\n", 1);
-  for (const std::vector<std::string>& args :
-       {std::vector<std::string>{"/AT"}, {"/at"}, {"-Atx"}, {"/D", "/M", "/O", "msg.txt", "/AT", "/?"}}) {
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"/AT"},
+                                               {"/at"},
+                                               {"-Atx"},
+                                               {"/D", "/M", "/O", "msg.txt", "/AT", "/?"}}) {
     RunResult run = dir.Run(GetParam(), args);
     EXPECT_EQ(run.Status, 255) << args[0];
-    EXPECT_EQ(run.Out, Screen(GetParam(), {ErrorLine("/AT not supported in this version")})) << args[0];
+    EXPECT_EQ(run.Out, Screen(GetParam(), {ErrorLine("/AT not supported in this version")}))
+        << args[0];
     EXPECT_EQ(run.Err, "") << args[0];
   }
   EXPECT_FALSE(dir.Exists("msg.txt"));
@@ -183,7 +188,8 @@ TEST_P(RunControl, ColoursOnATerminalEndWithTheReset) {
 
   RunResult refused = dir.Run(GetParam(), {"/AT"}, options);
   EXPECT_EQ(refused.Status, 255);
-  EXPECT_EQ(refused.Out, banner + "\x1b[0;91m" + ErrorLine("/AT not supported in this version") + "\r\n\x1b[0m");
+  EXPECT_EQ(refused.Out,
+            banner + "\x1b[0;91m" + ErrorLine("/AT not supported in this version") + "\r\n\x1b[0m");
 
   dir.OneSet("Carpe diem.\r\n", 1);
   RunResult tagline = dir.Run(GetParam(), {}, options);

@@ -21,7 +21,8 @@ const std::string kNoFiles = "config does not have enough valid tagline filename
 // The tagline a run showed: the line after the banner of a successful run.
 std::string ShownTagline(const ProgramIdentity& id, const RunResult& run) {
   std::string banner = std::string(id.Banner) + "\n";
-  if (run.Status != 0 || !run.Out.starts_with(banner) || !run.Out.ends_with("\n")) return "<failed: " + run.Out + ">";
+  if (run.Status != 0 || !run.Out.starts_with(banner) || !run.Out.ends_with("\n"))
+    return "<failed: " + run.Out + ">";
   return run.Out.substr(banner.size(), run.Out.size() - banner.size() - 1);
 }
 
@@ -46,8 +47,9 @@ TEST_P(Selection, FileOfEmptyLinesFails) {
   RunResult run = dir.Run(GetParam(), {"/D", "/M", "/O", "msg.txt"});
   EXPECT_EQ(run.Status, 255);
   // The debug line of the drawn entry stays above the error line.
-  EXPECT_EQ(run.Out, Screen(GetParam(), {"DEBUG: Using config file " + dir.ConfigFoundHere(GetParam()),
-                                         "DEBUG: tags.txt contains 3 taglines", ErrorLine(kEmptyLines)}));
+  EXPECT_EQ(run.Out,
+            Screen(GetParam(), {"DEBUG: Using config file " + dir.ConfigFoundHere(GetParam()),
+                                "DEBUG: tags.txt contains 3 taglines", ErrorLine(kEmptyLines)}));
   EXPECT_FALSE(dir.Exists("msg.txt"));
 }
 
@@ -59,8 +61,9 @@ TEST_P(Selection, NoExistingTaglineFileFails) {
                    EntryRecord("Dir", "adir", 1)});
   RunResult run = dir.Run(GetParam(), {"/D", "/M", "/O", "msg.txt"});
   EXPECT_EQ(run.Status, 255);
-  EXPECT_EQ(run.Out, Screen(GetParam(), {"DEBUG: Using config file " + dir.ConfigFoundHere(GetParam()),
-                                         ErrorLine(kNoFiles)}));
+  EXPECT_EQ(run.Out,
+            Screen(GetParam(), {"DEBUG: Using config file " + dir.ConfigFoundHere(GetParam()),
+                                ErrorLine(kNoFiles)}));
   EXPECT_FALSE(dir.Exists("msg.txt"));
 }
 
@@ -133,8 +136,9 @@ TEST_P(Selection, DebugLineIsWrittenOnceBeforeTheTagline) {
   for (int i = 0; i < 4; ++i) {
     RunResult run = dir.Run(GetParam(), {"/D"});
     EXPECT_EQ(run.Status, 0);
-    EXPECT_EQ(run.Out, Screen(GetParam(), {"DEBUG: Using config file " + dir.ConfigFoundHere(GetParam()),
-                                           "DEBUG: tags.txt contains 3 taglines", "Found."}));
+    EXPECT_EQ(run.Out,
+              Screen(GetParam(), {"DEBUG: Using config file " + dir.ConfigFoundHere(GetParam()),
+                                  "DEBUG: tags.txt contains 3 taglines", "Found."}));
     NextMillisecond();
   }
 }
@@ -152,8 +156,9 @@ TEST_P(Selection, NegativeQuantityIsShownSignedAndDoesNotHang) {
   auto took = std::chrono::steady_clock::now() - start;
   EXPECT_FALSE(run.TimedOut);
   EXPECT_LT(took, std::chrono::seconds(2));
-  std::string head = Screen(GetParam(), {"DEBUG: Using config file " + dir.ConfigFoundHere(GetParam()),
-                                         "DEBUG: tags.txt contains -1 taglines"});
+  std::string head =
+      Screen(GetParam(), {"DEBUG: Using config file " + dir.ConfigFoundHere(GetParam()),
+                          "DEBUG: tags.txt contains -1 taglines"});
   if (GetParam().IsDos && run.Status == 0) {
     EXPECT_EQ(run.Out, head + "Only\n");
   } else {

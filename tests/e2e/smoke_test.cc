@@ -13,7 +13,8 @@ TEST_P(Smoke, NothingToDoInAnEmptyDirectory) {
   options.Cwd = dir.Path;
   RunResult run = RunProcess(GetParam().Binary, {}, options);
   EXPECT_EQ(run.Status, 0);
-  EXPECT_EQ(run.Out, std::string(GetParam().Banner) + "\nNothing to do. For help run \"QUIP /?\"\n");
+  EXPECT_EQ(run.Out,
+            std::string(GetParam().Banner) + "\nNothing to do. For help run \"QUIP /?\"\n");
   EXPECT_EQ(run.Err, "");
 }
 

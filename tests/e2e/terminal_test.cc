@@ -59,8 +59,8 @@ std::vector<TerminalCase> CasesFor(const ProgramIdentity& id) {
       // Debug lines before the tagline keep the banner's colour.
       {"debug lines",
        {"/D", "/AC", "QUIP.CFG"},
-       banner + "DEBUG: Using config file QUIP.CFG" + kEnd + "DEBUG: one.tag contains 1 taglines" + kEnd + kCyan +
-           "Only line" + kEnd + kReset,
+       banner + "DEBUG: Using config file QUIP.CFG" + kEnd + "DEBUG: one.tag contains 1 taglines" +
+           kEnd + kCyan + "Only line" + kEnd + kReset,
        0},
       {"error line",
        {"/AT"},
@@ -77,9 +77,9 @@ std::vector<TerminalCase> CasesFor(const ProgramIdentity& id) {
       // drawn again after the light cyan number.
       {"update",
        {"/U", "stale.cfg"},
-       banner + kCyan + "Updating \"stale.cfg\"" + kEnd + kLightGrey + Padded("Two") + "\r" + kCyan + Padded("Two") +
-           " \xe2\x94\x80\xe2\x94\x80>" + kLightCyan + "2" + kEnd + kLightGrey + Padded("One") + "\r" +
-           std::string(33, ' ') + "\r" + kReset,
+       banner + kCyan + "Updating \"stale.cfg\"" + kEnd + kLightGrey + Padded("Two") + "\r" +
+           kCyan + Padded("Two") + " \xe2\x94\x80\xe2\x94\x80>" + kLightCyan + "2" + kEnd +
+           kLightGrey + Padded("One") + "\r" + std::string(33, ' ') + "\r" + kReset,
        0},
       {"version", {"--version"}, banner + kReset, 0},
   };
@@ -131,8 +131,8 @@ TEST_P(Terminal, NothingToDoIsCyan) {
   TempDir empty;
   RunResult run = RunIn(empty, GetParam(), {}, true);
   EXPECT_EQ(run.Status, 0);
-  EXPECT_EQ(run.Out, kLightBlue + GetParam().Banner + kEnd + kCyan + "Nothing to do. For help run \"QUIP /?\"" +
-                         kEnd + kReset);
+  EXPECT_EQ(run.Out, kLightBlue + GetParam().Banner + kEnd + kCyan +
+                         "Nothing to do. For help run \"QUIP /?\"" + kEnd + kReset);
 }
 
 TEST_P(Terminal, AppendedLinesInAMessageFileCarryNoColour) {
@@ -158,7 +158,8 @@ TEST_P(Terminal, HelpScreensClearTheScreenAndKeepTheBannerColour) {
     EXPECT_EQ(run.Out.substr(0, head.size()), head);
     std::string body = run.Out.substr(head.size(), run.Out.size() - head.size() - kReset.size());
     EXPECT_EQ(body.find('\x1b'), std::string::npos) << body;
-    EXPECT_EQ(run.Out.substr(run.Out.size() - kReset.size() - 2 * kEnd.size()), kEnd + kEnd + kReset);
+    EXPECT_EQ(run.Out.substr(run.Out.size() - kReset.size() - 2 * kEnd.size()),
+              kEnd + kEnd + kReset);
   }
 }
 

@@ -5,16 +5,15 @@
 #include <string>
 
 struct ProgramIdentity {
-  const char* Name;     // "quip" or "quip2"
-  const char* Binary;   // full path of the built program
-  const char* Banner;   // the banner line, without its line end
-  const char* Credit;   // the credit line appended to messages
-  bool IsDos;           // the DOS identity (quip)
+  const char* Name;    // "quip" or "quip2"
+  const char* Binary;  // full path of the built program
+  const char* Banner;  // the banner line, without its line end
+  const char* Credit;  // the credit line appended to messages
+  bool IsDos;          // the DOS identity (quip)
 };
 
 inline const ProgramIdentity kQuip = {
-    "quip", QUIP_BIN,
-    "Quipsmith v0.49 Copyright (c) 2026 the Quipsmith team, released 22 Dec 2026",
+    "quip", QUIP_BIN, "Quipsmith v0.49 Copyright (c) 2026 the Quipsmith team, released 22 Dec 2026",
     "-=- Quipsmith v0.49", true};
 
 inline const ProgramIdentity kQuip2 = {
@@ -22,7 +21,9 @@ inline const ProgramIdentity kQuip2 = {
     "Quipsmith/2  v0.49 Copyright (c) 2026 the Quipsmith team, released 22 Dec 2026",
     "-=- Quipsmith/2  v0.49", false};
 
-inline std::ostream& operator<<(std::ostream& out, const ProgramIdentity& id) { return out << id.Name; }
+inline std::ostream& operator<<(std::ostream& out, const ProgramIdentity& id) {
+  return out << id.Name;
+}
 
 /// For INSTANTIATE_TEST_SUITE_P(..., testing::Values(kQuip, kQuip2), IdentityName).
 struct IdentityName {

@@ -82,7 +82,9 @@ RunResult RunProcess(const std::string& program, const std::vector<std::string>&
     return result;
   }
   pid_t pid = fork();
-  if (pid == 0) StartChild(program, args, options, options.Terminal ? slave : inPipe[0], outPipe[1], errPipe[1]);
+  if (pid == 0)
+    StartChild(program, args, options, options.Terminal ? slave : inPipe[0], outPipe[1],
+               errPipe[1]);
   close(inPipe[0]);
   close(outPipe[1]);
   close(errPipe[1]);

@@ -19,7 +19,8 @@ inline std::string EntryRecord(std::string_view name, std::string_view fileName,
   fileName = fileName.substr(0, 70);
   record[0] = static_cast<char>(nameLength >= 0 ? nameLength : static_cast<int>(name.size()));
   record.replace(1, name.size(), name);
-  record[31] = static_cast<char>(fileNameLength >= 0 ? fileNameLength : static_cast<int>(fileName.size()));
+  record[31] =
+      static_cast<char>(fileNameLength >= 0 ? fileNameLength : static_cast<int>(fileName.size()));
   record.replace(32, fileName.size(), fileName);
   auto q = static_cast<std::uint32_t>(quantity);
   for (int i = 0; i < 4; ++i) record[102 + i] = static_cast<char>((q >> (8 * i)) & 0xFF);
@@ -32,6 +33,7 @@ inline std::string EntryRecord(std::string_view name, std::string_view fileName,
 inline std::int32_t RecordQuantity(std::string_view bytes, std::size_t index) {
   std::uint32_t q = 0;
   for (int i = 0; i < 4; ++i)
-    q |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[index * 111 + 102 + i])) << (8 * i);
+    q |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[index * 111 + 102 + i]))
+         << (8 * i);
   return static_cast<std::int32_t>(q);
 }

@@ -49,9 +49,7 @@ void ExpectDecodes(const Args& args, const Outcome& want) {
   }
 }
 
-Outcome Defaults() {
-  return {};
-}
+Outcome Defaults() { return {}; }
 Outcome Credit(int mode) {
   Outcome o;
   o.CreditMode = mode;
@@ -64,9 +62,7 @@ Outcome Command(CommandKind kind, std::size_t position = 0, int screen = 0) {
   o.HelpScreen = screen;
   return o;
 }
-Outcome Help(int screen) {
-  return Command(CommandKind::Help, 0, screen);
-}
+Outcome Help(int screen) { return Command(CommandKind::Help, 0, screen); }
 
 TEST(DecodeArguments, SwitchesSetTheSettings) {
   Outcome debug = Defaults();

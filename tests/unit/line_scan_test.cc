@@ -65,7 +65,8 @@ std::string RandomText(std::mt19937& random, std::size_t length, const std::stri
 class LineScan : public testing::TestWithParam<ScanPath> {
  protected:
   void SetUp() override {
-    if (GetParam() == ScanPath::Avx2 && BestScanPath() != ScanPath::Avx2) GTEST_SKIP() << "no AVX2 here";
+    if (GetParam() == ScanPath::Avx2 && BestScanPath() != ScanPath::Avx2)
+      GTEST_SKIP() << "no AVX2 here";
 #if !defined(__x86_64__)
     if (GetParam() != ScanPath::Portable) GTEST_SKIP() << "x86-64 only";
 #endif
@@ -77,8 +78,10 @@ class LineScan : public testing::TestWithParam<ScanPath> {
 TEST_P(LineScan, ScanLineEndsMatchesTheModel) {
   std::mt19937 random(7);
   // Mostly line ends, and mostly plain text, at lengths around the 64-byte block.
-  for (const std::string& alphabet : {std::string("\r\n\x1a" "ab"), std::string("aaaaaaaaaaaa\r\n\r\n"),
-                                      std::string("a\r"), std::string("\n\r\r")}) {
+  for (const std::string& alphabet :
+       {std::string("\r\n\x1a"
+                    "ab"),
+        std::string("aaaaaaaaaaaa\r\n\r\n"), std::string("a\r"), std::string("\n\r\r")}) {
     for (int round = 0; round < 400; ++round) {
       std::string s = RandomText(random, random() % 200, alphabet);
       const auto* p = reinterpret_cast<const unsigned char*>(s.data());
@@ -109,7 +112,8 @@ TEST_P(LineScan, TextFileAgreesWithTheModelAcrossBufferBoundaries) {
   TempDir dir;
   std::mt19937 random(3);
   std::vector<std::string> inputs;
-  std::string longLines = RandomText(random, 3 * kTextBufferSize + 17, std::string(300, 'q') + "\r\n");
+  std::string longLines =
+      RandomText(random, 3 * kTextBufferSize + 17, std::string(300, 'q') + "\r\n");
   inputs.push_back(longLines);
   // A CR as the last byte of the first buffer, its LF the first of the next.
   std::string split(kTextBufferSize - 1, 'a');
@@ -117,9 +121,11 @@ TEST_P(LineScan, TextFileAgreesWithTheModelAcrossBufferBoundaries) {
   inputs.push_back(split);
   // A line longer than the buffer, then a Ctrl-Z in the middle of the second.
   inputs.push_back(std::string(kTextBufferSize + 500, 'L') + "\nafter\n" + std::string(1000, 'm') +
-                   "\x1a" "hidden\r\n");
+                   "\x1a"
+                   "hidden\r\n");
   // An LF at a boundary, and CR CR LF across one.
-  inputs.push_back(std::string(kTextBufferSize - 1, 'b') + "\n\n" + std::string(kTextBufferSize - 2, 'c') + "\r\r\nz");
+  inputs.push_back(std::string(kTextBufferSize - 1, 'b') + "\n\n" +
+                   std::string(kTextBufferSize - 2, 'c') + "\r\r\nz");
   for (std::size_t k = 0; k < inputs.size(); ++k) {
     const std::string& s = inputs[k];
     std::vector<std::string> lines = ModelLines(s);
@@ -152,14 +158,16 @@ TEST_P(LineScan, TextFileAgreesWithTheModelAcrossBufferBoundaries) {
 TEST_P(LineScan, LongRangesMatchTheModel) {
   std::mt19937 random(5);
   for (int round = 0; round < 300; ++round) {
-    std::string s = RandomText(random, 2000 + random() % 7000, std::string(30, 'w') + "\r\n\r\n\n\r");
+    std::string s =
+        RandomText(random, 2000 + random() % 7000, std::string(30, 'w') + "\r\n\r\n\n\r");
     if (round % 3 == 0) s[random() % s.size()] = '\x1a';
     // CR LF pairs straddling the first chunk edges.
     for (std::size_t edge : {std::size_t{2047}, std::size_t{4095}})
       if (round % 2 == 1 && edge + 1 < s.size()) s.replace(edge, 2, "\r\n");
     const auto* p = reinterpret_cast<const unsigned char*>(s.data());
     std::uint64_t total = ModelScan(s, ~std::uint64_t{0}).Found;
-    for (std::uint64_t want : {std::uint64_t{1}, total / 3, total / 2, total, total + 1, ~std::uint64_t{0}}) {
+    for (std::uint64_t want :
+         {std::uint64_t{1}, total / 3, total / 2, total, total + 1, ~std::uint64_t{0}}) {
       if (want == 0) continue;
       LineEndScan got = ScanLineEnds(p, s.size(), want);
       LineEndScan expected = ModelScan(s, want);

@@ -1,7 +1,8 @@
 // Routines of the DOS identity.
+#include "build/identity.h"
+
 #include <cstdio>
 
-#include "build/identity.h"
 #include "build/posix_clock.h"
 #include "build/posix_console.h"
 #include "output/random.h"

@@ -1,7 +1,8 @@
 // Routines of the OS/2 identity.
+#include "build/identity.h"
+
 #include <cstdio>
 
-#include "build/identity.h"
 #include "build/posix_clock.h"
 #include "build/posix_console.h"
 #include "build/posix_files.h"
