@@ -1,6 +1,6 @@
 // The line reader (ReadLine, SkipLines, TextAtEnd) and the scans under it
 // (FindLineByte, ScanLineEnds), on every scan path this processor runs,
-// against the byte-by-byte model of line_model.h.
+// against the byte-by-byte model of support/line_model.h.
 //
 // The input is a header and the data:
 //   byte 0     bit 0: the file is the data after a filler of lines that
@@ -22,7 +22,7 @@
 #include "files/line_scan.h"
 #include "files/text_file.h"
 #include "fuzz_support.h"
-#include "line_model.h"
+#include "support/line_model.h"
 
 namespace {
 
@@ -66,35 +66,35 @@ FUZZ_MODEL std::string Filler(std::size_t size) {
 // Reads the file with the operations the header gives, step for step with
 // the model.
 void CheckReader(const std::string& path, const std::vector<std::string>& lines, const Header& h) {
-  fuzz::LineModel model(lines);
+  model::LineReader reader(lines);
   OpenTextRead(gFile, path);
   FUZZ_CHECK(PendingFileResult() == 0);
   std::size_t steps = 2 * lines.size() + 16;
   for (std::size_t step = 0; step < steps; ++step) {
     switch ((h.Order >> (2 * (step % 8))) & 3) {
       case 0: {
-        std::string want = model.ReadLine(h.CapacityA);
+        std::string want = reader.ReadLine(h.CapacityA);
         FUZZ_CHECK(ReadLine(gFile, h.CapacityA) == want);
         break;
       }
       case 1: {
-        std::string want = model.ReadLine(h.CapacityB);
+        std::string want = reader.ReadLine(h.CapacityB);
         FUZZ_CHECK(ReadLine(gFile, h.CapacityB) == want);
         break;
       }
       case 2: {
-        std::uint64_t want = model.SkipLines(h.SkipCount);
+        std::uint64_t want = reader.SkipLines(h.SkipCount);
         FUZZ_CHECK(SkipLines(gFile, h.SkipCount) == want);
         break;
       }
-      default: FUZZ_CHECK(TextAtEnd(gFile) == model.AtEnd()); break;
+      default: FUZZ_CHECK(TextAtEnd(gFile) == reader.AtEnd()); break;
     }
     FUZZ_CHECK(PendingFileResult() == 0);
   }
   // Whatever the order, what is left reads as the model's rest.
-  while (!model.AtEnd()) {
+  while (!reader.AtEnd()) {
     FUZZ_CHECK(!TextAtEnd(gFile));
-    std::string want = model.ReadLine(kTextBufferSize * 2);
+    std::string want = reader.ReadLine(kTextBufferSize * 2);
     FUZZ_CHECK(ReadLine(gFile, kTextBufferSize * 2) == want);
   }
   FUZZ_CHECK(TextAtEnd(gFile));
@@ -102,38 +102,6 @@ void CheckReader(const std::string& path, const std::vector<std::string>& lines,
   FUZZ_CHECK(SkipLines(gFile, 5) == 0);
   CloseText(gFile);
   FUZZ_CHECK(PendingFileResult() == 0);
-}
-
-FUZZ_MODEL std::size_t ModelFindLineByte(const unsigned char* p, std::size_t n) {
-  for (std::size_t i = 0; i < n; ++i)
-    if (p[i] == fuzz::kModelCr || p[i] == fuzz::kModelLf || p[i] == fuzz::kModelSub) return i;
-  return n;
-}
-
-FUZZ_MODEL LineEndScan ModelScanLineEnds(const unsigned char* p, std::size_t n,
-                                         std::uint64_t want) {
-  LineEndScan scan;
-  std::size_t i = 0;
-  while (i < n) {
-    unsigned char b = p[i];
-    if (b == fuzz::kModelSub) {
-      scan.Offset = i;
-      scan.DataEnded = true;
-      return scan;
-    }
-    ++i;
-    if (b == fuzz::kModelCr || b == fuzz::kModelLf) {
-      if (b == fuzz::kModelCr && i < n && p[i] == fuzz::kModelLf) ++i;
-      if (++scan.Found == want) {
-        scan.Offset = i;
-        scan.CrAtEnd = i == n && p[n - 1] == fuzz::kModelCr;
-        return scan;
-      }
-    }
-  }
-  scan.Offset = n;
-  scan.CrAtEnd = n > 0 && p[n - 1] == fuzz::kModelCr;
-  return scan;
 }
 
 // The scans, on every path, on a block of exactly the data's size, so that
@@ -146,7 +114,7 @@ void CheckScans(const std::string& bytes, const Header& h, std::size_t starts,
   std::memcpy(block.get(), bytes.data(), n);
   const unsigned char* p = block.get();
 
-  LineEndScan all = ModelScanLineEnds(p, n, std::numeric_limits<std::uint64_t>::max());
+  LineEndScan all = model::ScanLineEnds(p, n, std::numeric_limits<std::uint64_t>::max());
   std::vector<std::uint64_t> wants = {1,
                                       2,
                                       3,
@@ -158,7 +126,7 @@ void CheckScans(const std::string& bytes, const Header& h, std::size_t starts,
   if (all.Found > 2) wants.push_back(all.Found / 2);
 
   for (std::size_t start = 0; start <= n && start < starts; ++start) {
-    std::size_t found = ModelFindLineByte(p + start, n - start);
+    std::size_t found = model::FindLineByte(p + start, n - start);
     for (ScanPath path : paths) {
       UseScanPath(path);
       FUZZ_CHECK(FindLineByte(p + start, n - start) == found);
@@ -166,14 +134,14 @@ void CheckScans(const std::string& bytes, const Header& h, std::size_t starts,
     if (start > 3) continue;
     for (std::uint64_t want : wants) {
       if (want == 0) continue;
-      LineEndScan model = ModelScanLineEnds(p + start, n - start, want);
+      LineEndScan expected = model::ScanLineEnds(p + start, n - start, want);
       for (ScanPath path : paths) {
         UseScanPath(path);
         LineEndScan got = ScanLineEnds(p + start, n - start, want);
-        FUZZ_CHECK(got.Found == model.Found);
-        FUZZ_CHECK(got.Offset == model.Offset);
-        FUZZ_CHECK(got.DataEnded == model.DataEnded);
-        FUZZ_CHECK(got.CrAtEnd == model.CrAtEnd);
+        FUZZ_CHECK(got.Found == expected.Found);
+        FUZZ_CHECK(got.Offset == expected.Offset);
+        FUZZ_CHECK(got.DataEnded == expected.DataEnded);
+        FUZZ_CHECK(got.CrAtEnd == expected.CrAtEnd);
       }
     }
   }
@@ -203,7 +171,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   std::string file = h.Filler ? Filler(kTextBufferSize - h.FirstBufferBytes) + bytes : bytes;
   fuzz::WriteFile(path, file.data(), file.size());
-  const std::vector<std::string> lines = fuzz::SplitLines(file);
+  const std::vector<std::string> lines = model::SplitLines(file);
 
   // The data repeated across several of the scanner's 2048-byte chunks.
   std::string repeated;

@@ -31,7 +31,7 @@
 #include "config/config_entry.h"
 #include "files/file_exists.h"
 #include "fuzz_support.h"
-#include "line_model.h"
+#include "support/line_model.h"
 
 namespace {
 
@@ -65,7 +65,7 @@ std::optional<std::int32_t> ModelQuantity(std::string_view line) {
 }
 
 // ReadConfigLine over the model's lines.
-std::string ModelConfigLine(fuzz::LineModel& file) {
+std::string ModelConfigLine(model::LineReader& file) {
   bool passedOver = false;
   for (;;) {
     std::string line = file.ReadLine(kValueLineCapacity);
@@ -90,10 +90,10 @@ struct Expected {
 
 // What ParseTextConfig must do with the text; run in the same directory.
 Expected ModelParse(std::string_view text) {
-  const std::vector<std::string> lines = fuzz::SplitLines(text);
+  const std::vector<std::string> lines = model::SplitLines(text);
   Expected expected;
 
-  fuzz::LineModel first(lines);
+  model::LineReader first(lines);
   std::size_t valueLines = 0;
   for (; !first.AtEnd(); ++valueLines) ModelConfigLine(first);
   if (valueLines / 3 == 0) {
@@ -102,7 +102,7 @@ Expected ModelParse(std::string_view text) {
     return expected;
   }
 
-  fuzz::LineModel second(lines);
+  model::LineReader second(lines);
   while (!second.AtEnd()) {
     ExpectedEntry entry;
     entry.Name = ModelConfigLine(second).substr(0, kNameCapacity);
@@ -124,7 +124,7 @@ Expected ModelParse(std::string_view text) {
         expected.RuntimeError = true;
         return expected;
       }
-      std::size_t count = fuzz::SplitLines(content).size();
+      std::size_t count = model::SplitLines(content).size();
       entry.Quantity =
           static_cast<std::int32_t>(count < std::size_t{std::numeric_limits<std::int32_t>::max()}
                                         ? count

@@ -10,15 +10,9 @@
 #include <unistd.h>
 
 #include "build/identity.h"
+#include "files/error_numbers.h"
 
 namespace {
-
-// Error numbers of the file facilities.
-constexpr int kNotFound = 2;
-constexpr int kPathNotFound = 3;
-constexpr int kTooManyOpen = 4;
-constexpr int kAccessDenied = 5;
-constexpr int kWriteError = 101;
 
 bool IsDirectory(const std::string& path) {
   struct stat st;
@@ -29,6 +23,13 @@ bool IsDirectory(const std::string& path) {
 
 bool NameHasNul(std::string_view name) { return name.find('\0') != std::string_view::npos; }
 
+std::string JoinPath(std::string_view dir, std::string_view name) {
+  std::string path(dir);
+  if (path.empty() || path.back() != '/') path += '/';
+  path += name;
+  return path;
+}
+
 std::string DirectoryOf(std::string_view path) {
   size_t slash = path.rfind('/');
   if (slash == std::string_view::npos) return ".";
@@ -38,10 +39,10 @@ std::string DirectoryOf(std::string_view path) {
 
 int ErrorNumberFor(int err, std::string_view path) {
   switch (err) {
-    case ENOENT: return IsDirectory(DirectoryOf(path)) ? kNotFound : kPathNotFound;
+    case ENOENT: return IsDirectory(DirectoryOf(path)) ? kFileNotFound : kPathNotFound;
     case ENOTDIR: return kPathNotFound;
     case EMFILE:
-    case ENFILE: return kTooManyOpen;
+    case ENFILE: return kTooManyOpenFiles;
     case EACCES:
     case EPERM:
     case EISDIR:
@@ -49,7 +50,7 @@ int ErrorNumberFor(int err, std::string_view path) {
     case ETXTBSY: return kAccessDenied;
     case ENOSPC:
     case EDQUOT:
-    case EFBIG: return kWriteError;
+    case EFBIG: return kDiskWriteError;
     default: return StoredSystemError(err);
   }
 }
@@ -57,7 +58,7 @@ int ErrorNumberFor(int err, std::string_view path) {
 int OsOpen(std::string_view path, int flags, int* fd, mode_t mode) {
   // The kernel would read such a name only up to its byte 0 and open a
   // different file; it names none.
-  if (NameHasNul(path)) return kNotFound;
+  if (NameHasNul(path)) return kFileNotFound;
   std::string name(path);
   int got;
   do {
@@ -104,7 +105,7 @@ int OsWriteAll(int fd, const void* buffer, std::size_t size) {
     ssize_t n = write(fd, bytes, size);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return ErrorNumberFor(errno, "");
-    if (n == 0) return kWriteError;
+    if (n == 0) return kDiskWriteError;
     bytes += n;
     size -= static_cast<std::size_t>(n);
   }
@@ -117,7 +118,7 @@ int OsWriteAllAt(int fd, const void* buffer, std::size_t size, off_t offset) {
     ssize_t n = pwrite(fd, bytes, size, offset);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return ErrorNumberFor(errno, "");
-    if (n == 0) return kWriteError;
+    if (n == 0) return kDiskWriteError;
     bytes += n;
     offset += n;
     size -= static_cast<std::size_t>(n);
@@ -143,7 +144,7 @@ int OsClose(int fd, bool wasWritten) {
   // Linux releases the descriptor even when close() reports an error, so it
   // is never retried.
   if (close(fd) == 0 || errno == EINTR) return 0;
-  return wasWritten ? kWriteError : ErrorNumberFor(errno, "");
+  return wasWritten ? kDiskWriteError : ErrorNumberFor(errno, "");
 }
 
 int OsSync(int fd) {
@@ -152,7 +153,7 @@ int OsSync(int fd) {
     rc = fsync(fd);
   } while (rc < 0 && errno == EINTR);
   // Devices and pipes cannot be synced and need not be.
-  if (rc < 0 && errno != EINVAL && errno != EROFS) return kWriteError;
+  if (rc < 0 && errno != EINVAL && errno != EROFS) return kDiskWriteError;
   return 0;
 }
 
@@ -224,10 +225,8 @@ mode_t OsNewFileMode() {
 }
 
 int OsCreateUnique(std::string_view dir, int* fd, std::string* path) {
-  std::string name(dir);
-  if (name.empty() || name.back() != '/') name += '/';
   // mkostemp picks the letters at random and creates with O_EXCL.
-  name += ".quip-new-XXXXXX";
+  std::string name = JoinPath(dir, ".quip-new-XXXXXX");
   int got = mkostemp(name.data(), O_CLOEXEC);
   if (got < 0) return ErrorNumberFor(errno, name);
   *fd = got;

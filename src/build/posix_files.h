@@ -113,6 +113,9 @@ bool OsIsTerminal(int fd);
 /// realpath(3); empty when it fails.
 std::string OsRealPath(std::string_view path);
 
+/// `dir`, then "/" unless `dir` already ends with one, then `name`.
+std::string JoinPath(std::string_view dir, std::string_view name);
+
 /// The directory part of a name: everything before its last "/", "/" for a
 /// name directly under the root, "." for a name without "/".
 std::string DirectoryOf(std::string_view path);

@@ -1,6 +1,7 @@
 #include "config/compiled_config.h"
 
 #include "config/config_entry.h"
+#include "files/error_numbers.h"
 #include "files/file_exists.h"
 #include "files/file_result.h"
 #include "files/record_file.h"
@@ -8,7 +9,6 @@
 
 namespace {
 
-constexpr int kShortRecordRead = 100;
 constexpr off_t kLargestConfig = kMaxEntries * static_cast<off_t>(kEntryRecordSize);
 
 [[noreturn]] void FailInvalid() {
@@ -33,7 +33,7 @@ void LoadCompiledConfig(std::string_view path) {
     ConfigEntry entry;
     ReadRecord(file, &entry);
     int result = TakeFileResult();
-    if (result == kShortRecordRead) FailInvalid();
+    if (result == kDiskReadError) FailInvalid();
     if (result != 0) FailWith("can't read configuration files");
     // A record goes into its slot only once it is whole and sound.
     if (slot > kMaxEntries || !EntryLengthsValid(entry)) FailInvalid();

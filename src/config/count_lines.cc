@@ -2,19 +2,18 @@
 
 #include <limits>
 
+#include "files/error_numbers.h"
 #include "files/file_result.h"
 #include "files/text_file.h"
 
 namespace {
-
-constexpr int kNotFound = 2;
 
 TextFile gCountedFile;
 
 }  // namespace
 
 std::int32_t CountLines(std::string_view fileName) {
-  if (fileName.empty()) SetFileResult(kNotFound);
+  if (fileName.empty()) SetFileResult(kFileNotFound);
   CheckFileResult();
   TextFile& file = gCountedFile;
   OpenTextRead(file, fileName);

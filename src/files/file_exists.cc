@@ -42,9 +42,7 @@ bool AnyOrdinaryFileMatches(std::string_view name, std::size_t lastStart) {
   std::string entry;
   while (!found && OsNextDirectoryName(&handle, &entry)) {
     if (!WildcardMatch(pattern, entry)) continue;
-    std::string path = dir;
-    if (path.back() != '/') path += '/';
-    found = IsOrdinaryFile(path + entry);
+    found = IsOrdinaryFile(JoinPath(dir, entry));
   }
   OsCloseDirectory(&handle);
   return found;

@@ -5,12 +5,10 @@
 
 #include "build/posix_files.h"
 #include "build/terminal_text.h"
+#include "files/error_numbers.h"
 #include "files/file_result.h"
 
 namespace {
-
-constexpr int kShortRecordRead = 100;
-constexpr int kFileNotOpen = 103;
 
 void StartFile(RecordFile& file, std::uint32_t recordSize) {
   if (file.IsOpen) CloseRecordFile(file);
@@ -83,7 +81,7 @@ void ReadRecord(RecordFile& file, void* block) {
   std::size_t got = 0;
   int rc = OsReadAt(file.Fd, block, file.RecordSize, file.Position, &got);
   file.Position += static_cast<off_t>(got);
-  if (rc == 0 && got < file.RecordSize) rc = kShortRecordRead;
+  if (rc == 0 && got < file.RecordSize) rc = kDiskReadError;
   SetFileResult(rc);
 }
 

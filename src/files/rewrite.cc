@@ -3,11 +3,11 @@
 #include <fcntl.h>
 
 #include "build/posix_files.h"
+#include "files/error_numbers.h"
 
 namespace {
 
 constexpr int kMaxLinkHops = 40;
-constexpr int kWriteError = 101;
 
 // The path of the replacement in progress, removed on any way out.
 std::string gPendingNewPath;
@@ -20,7 +20,7 @@ std::string FinalTarget(std::string_view name) {
     OsFileInfo info;
     std::string target;
     if (!OsLinkInfo(path, &info) || !info.IsSymbolicLink || !OsLinkTarget(path, &target)) break;
-    path = target.starts_with('/') ? target : DirectoryOf(path) + "/" + target;
+    path = target.starts_with('/') ? target : JoinPath(DirectoryOf(path), target);
   }
   return path;
 }
@@ -125,7 +125,7 @@ int FinishRewrite(Rewrite* rewrite, int fd) {
   int closed = OsClose(fd, true);
   if (synced != 0 || closed != 0) {
     EndReplacement(rewrite, true);
-    return kWriteError;
+    return kDiskWriteError;
   }
   bool refused = false;
   int rc = OsRename(rewrite->NewPath, rewrite->Target, &refused);

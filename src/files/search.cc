@@ -22,10 +22,7 @@ std::string SearchDirList(std::string_view name, std::string_view list) {
     start = end + 1;
     // An empty entry is the current directory, which was searched first.
     if (dir.empty()) continue;
-    std::string candidate(dir);
-    if (candidate.back() != '/') candidate += '/';
-    candidate += name;
-    if (IsCandidate(candidate)) return SearchResultFor(dir, name);
+    if (IsCandidate(JoinPath(dir, name))) return SearchResultFor(dir, name);
   }
   return {};
 }

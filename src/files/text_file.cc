@@ -8,14 +8,11 @@
 
 #include "build/posix_files.h"
 #include "build/terminal_text.h"
+#include "files/error_numbers.h"
 #include "files/file_result.h"
 #include "files/line_scan.h"
 
 namespace {
-
-constexpr int kFileNotOpen = 103;
-constexpr int kNotOpenForInput = 104;
-constexpr int kNotOpenForOutput = 105;
 
 void ResetFile(TextFile& file) {
   if (file.State != TextState::Closed) CloseText(file);
@@ -85,7 +82,7 @@ void WriteOutBuffer(TextFile& file) {
 void PutBytes(TextFile& file, std::string_view bytes, bool shownAsText) {
   if (PendingFileResult() != 0) return;
   if (file.State != TextState::Writing) {
-    SetFileResult(kNotOpenForOutput);
+    SetFileResult(kFileNotOpenForOutput);
     return;
   }
   if (file.IsTerminal) {
@@ -174,7 +171,7 @@ void ConsumeLineEnd(TextFile& file) {
 bool ReadyToRead(TextFile& file) {
   if (PendingFileResult() != 0) return false;
   if (file.State != TextState::Reading) {
-    SetFileResult(kNotOpenForInput);
+    SetFileResult(kFileNotOpenForInput);
     return false;
   }
   return true;

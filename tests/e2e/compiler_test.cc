@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "e2e/command_fixture.h"
+#include "e2e/e2e_fixture.h"
 #include "support/records.h"
 
 namespace {
@@ -77,7 +77,7 @@ class Compiler : public CommandTest {
     if (debug) args.insert(args.begin(), "/D");
     RunResult run = Run(args);
     EXPECT_EQ(run.Status, 0);
-    EXPECT_EQ(run.Out, Banner() + ConsoleLines(lines));
+    EXPECT_EQ(run.Out, Banner() + TextLines(lines, "\n"));
     EXPECT_EQ(run.Err, "");
     std::string written = Dir.Read("out.cfg");
     ASSERT_EQ(written.size(), records.size());
@@ -94,8 +94,9 @@ TEST_P(Compiler, HelpExampleGivesTwoRecordsInEveryLineEndStyle) {
     WriteExample(lineEnd);
     RunResult run = Run({"/C", "in.txt", "out.cfg"});
     EXPECT_EQ(run.Status, 0);
-    EXPECT_EQ(run.Out, Banner() + ConsoleLines({CompilingLine("in.txt", "out.cfg"),
-                                                WritingLine(2, "out.cfg")}));
+    EXPECT_EQ(run.Out,
+              Banner() +
+                  TextLines({CompilingLine("in.txt", "out.cfg"), WritingLine(2, "out.cfg")}, "\n"));
     EXPECT_EQ(run.Err, "");
     std::string written = Dir.Read("out.cfg");
     EXPECT_EQ(written.size(), 222u);
@@ -129,7 +130,7 @@ TEST_P(Compiler, DebugLinesOnlyFromASwitchBeforeTheCommand) {
     lines.push_back(WritingLine(2, "out.cfg"));
     RunResult run = Run(c.Args);
     EXPECT_EQ(run.Status, 0);
-    EXPECT_EQ(run.Out, Banner() + ConsoleLines(lines));
+    EXPECT_EQ(run.Out, Banner() + TextLines(lines, "\n"));
     EXPECT_EQ(Dir.Read("out.cfg"), ExampleRecords());
   }
 }
@@ -261,7 +262,7 @@ TEST_P(Compiler, ValueLinesFormGroupsOfThree) {
     lines.push_back(WritingLine(static_cast<int>(c.Records.size() / 111), "out.cfg"));
     RunResult run = Run({"/D", "/C", "in.txt", "out.cfg"});
     EXPECT_EQ(run.Status, 0);
-    EXPECT_EQ(run.Out, Banner() + ConsoleLines(lines));
+    EXPECT_EQ(run.Out, Banner() + TextLines(lines, "\n"));
     ASSERT_TRUE(Dir.Exists("out.cfg"));
     EXPECT_EQ(Dir.Read("out.cfg"), c.Records);
   }
@@ -291,8 +292,9 @@ TEST_P(Compiler, NamesAndFileNamesAreCutBeforeTheExistenceTest) {
 
 TEST_P(Compiler, FewerThanThreeValueLinesIsAnError) {
   const std::string expected =
-      Banner() + ConsoleLines({CompilingLine("in.txt", "out.cfg"),
-                               ErrorLine("text config must contain atleast 1 full entry")});
+      Banner() + TextLines({CompilingLine("in.txt", "out.cfg"),
+                            ErrorLine("text config must contain atleast 1 full entry")},
+                           "\n");
   for (const std::string& config : {TextLines({"A", "a.tag"}), TextLines({";only", ";comments"}),
                                     std::string(), TextLines({";c", "", "A", "a.tag"})}) {
     SCOPED_TRACE(testing::PrintToString(config));
@@ -326,8 +328,9 @@ TEST_P(Compiler, MissingInputIsAnError) {
     SCOPED_TRACE(testing::PrintToString(c.Args));
     RunResult run = Run(c.Args);
     EXPECT_EQ(run.Status, 255);
-    EXPECT_EQ(run.Out, Banner() + ConsoleLines({CompilingLine(c.Input, c.Output),
-                                                ErrorLine("input file not found")}));
+    EXPECT_EQ(run.Out, Banner() + TextLines({CompilingLine(c.Input, c.Output),
+                                             ErrorLine("input file not found")},
+                                            "\n"));
     EXPECT_EQ(run.Err, "");
     EXPECT_FALSE(Dir.Exists("out.cfg"));
   }
@@ -337,12 +340,11 @@ TEST_P(Compiler, WithoutAnOutputNameTheRecordsGoToStandardOutput) {
   WriteExample();
   RunResult run = Run({"/C", "in.txt"});
   EXPECT_EQ(run.Status, 0);
-  EXPECT_EQ(run.Out, Banner() + ConsoleLines({CompilingLine("in.txt", ""), WritingLine(2, "")}) +
+  EXPECT_EQ(run.Out, Banner() + TextLines({CompilingLine("in.txt", ""), WritingLine(2, "")}, "\n") +
                          ExampleRecords());
   EXPECT_EQ(run.Err, "");
-  int files = 0;
-  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(Dir.Path)) ++files;
-  EXPECT_EQ(files, 3);  // in.txt and the two tagline files, nothing more
+  // in.txt and the two tagline files, nothing more
+  EXPECT_EQ(NamesIn(Dir.Path).size(), 3u);
 }
 
 TEST_P(Compiler, AtMost256Entries) {
@@ -363,8 +365,9 @@ TEST_P(Compiler, AtMost256Entries) {
     Dir.Write("in.txt", TextLines(full));
     RunResult run = Run({"/C", "in.txt", "out.cfg"});
     EXPECT_EQ(run.Status, 0);
-    EXPECT_EQ(run.Out, Banner() + ConsoleLines({CompilingLine("in.txt", "out.cfg"),
-                                                WritingLine(256, "out.cfg")}));
+    EXPECT_EQ(run.Out, Banner() + TextLines({CompilingLine("in.txt", "out.cfg"),
+                                             WritingLine(256, "out.cfg")},
+                                            "\n"));
     EXPECT_EQ(Dir.Read("out.cfg"), records);
   }
   config.insert(config.end(), {"E257", "missing.tag", "abc"});
@@ -379,7 +382,7 @@ TEST_P(Compiler, AtMost256Entries) {
     std::vector<std::string> lines = {CompilingLine("in.txt", "big.cfg")};
     lines.insert(lines.end(), lastGroup.begin(), lastGroup.end());
     lines.push_back(error);
-    EXPECT_EQ(run.Out, Banner() + ConsoleLines(lines));
+    EXPECT_EQ(run.Out, Banner() + TextLines(lines, "\n"));
     EXPECT_FALSE(Dir.Exists("big.cfg"));
   }
   {
@@ -391,7 +394,7 @@ TEST_P(Compiler, AtMost256Entries) {
     lines.insert(lines.end(), lastGroup.begin(), lastGroup.end());
     lines.push_back(DebugLine("E257", 0));
     lines.push_back(error);
-    EXPECT_EQ(run.Out, Banner() + ConsoleLines(lines));
+    EXPECT_EQ(run.Out, Banner() + TextLines(lines, "\n"));
     EXPECT_FALSE(Dir.Exists("big.cfg"));
   }
 }

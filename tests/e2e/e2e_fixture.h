@@ -1,6 +1,7 @@
-// A temporary directory in which one of the programs runs: the compiled
-// configuration is written there as raw 111-byte records, and the program
-// runs with the directory as its current directory and a PATH the test sets.
+// The one fixture of the end-to-end tests: a fresh directory in which one of
+// the programs runs with a PATH the test sets, compiled configurations
+// written there as raw 111-byte records, and the texts that console lines
+// and message files are built from.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,8 +10,11 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <initializer_list>
+#include <optional>
 #include <regex>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +27,15 @@
 /// A PATH without any compiled configuration on it (RunOptions' default).
 inline const std::string kPlainPath = "/usr/bin:/bin";
 
+/// The parts, one after the other. (Joining with std::string's operator+
+/// draws false -Wrestrict warnings from g++ 12 at -O2.)
+template <class... Parts>
+std::string Cat(const Parts&... parts) {
+  std::string text;
+  (text.append(std::string_view(parts)), ...);
+  return text;
+}
+
 /// The full path with symbolic links and "." / ".." resolved; empty when
 /// the path does not exist.
 inline std::string CanonicalPath(const std::string& path) {
@@ -31,6 +44,97 @@ inline std::string CanonicalPath(const std::string& path) {
   std::string result(resolved);
   free(resolved);
   return result;
+}
+
+/// The names in a directory (not recursive).
+inline std::set<std::string> NamesIn(const std::string& dir) {
+  std::set<std::string> names;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(dir, ec))
+    names.insert(entry.path().filename().string());
+  return names;
+}
+
+/// Lines each followed by `lineEnd`: CR LF as the programs write a message,
+/// "\n" as the console ends its lines.
+inline std::string TextLines(const std::vector<std::string>& lines,
+                             std::string_view lineEnd = "\r\n") {
+  std::string text;
+  for (const std::string& line : lines) {
+    text += line;
+    text += lineEnd;
+  }
+  return text;
+}
+
+/// A tagline file of `count` distinct lines.
+inline std::string NumberedLines(int count, std::string_view lineEnd = "\r\n") {
+  std::string text;
+  for (int i = 1; i <= count; ++i) {
+    text += Cat("tagline ", std::to_string(i));
+    text += lineEnd;
+  }
+  return text;
+}
+
+/// Standard output (not a terminal) of a run that wrote `lines` after the banner.
+inline std::string Screen(const ProgramIdentity& id, const std::vector<std::string>& lines) {
+  return Cat(id.Banner, "\n", TextLines(lines, "\n"));
+}
+
+inline std::string ErrorLine(std::string_view message) {
+  return Cat("*** ", message, " (ERR) ***");
+}
+
+/// " ──>" as the console shows it: byte 196 rendered as U+2500.
+inline constexpr std::string_view kArrow = " \xE2\x94\x80\xE2\x94\x80>";
+
+/// A double quote, the name and a double quote, padded with blanks to the
+/// 33-byte column in which the compiler and the update show names.
+inline std::string QuotedColumn(std::string_view name) {
+  std::string quoted = Cat("\"", name, "\"");
+  if (quoted.size() < 33) quoted.append(33 - quoted.size(), ' ');
+  return quoted;
+}
+
+/// The runtime error line of the build, with its place as a pattern.
+/// `lineEnd` is "\r\n" where QUIP writes it to a terminal; QUIP2 writes it
+/// to standard error, which is never one in the tests.
+inline std::regex RuntimeErrorPattern(const ProgramIdentity& id, int number,
+                                      std::string_view lineEnd = "\n") {
+  char digits[8];
+  if (id.IsDos) {
+    std::snprintf(digits, sizeof digits, "%03d", number);
+    return std::regex(
+        Cat("Runtime error ", digits, " at [0-9A-Fa-f]{4}:[0-9A-Fa-f]{4}\\.", lineEnd));
+  }
+  return std::regex(Cat("Runtime error ", std::to_string(number), " at [0-9A-Fa-f]{8}\\.\n"));
+}
+
+/// Checks a run that ended with the runtime error line for `number`: QUIP
+/// writes the line to standard output, QUIP2 to standard error, and the
+/// status is the error number. `before` is what standard output holds ahead
+/// of the line; std::nullopt lets it hold anything.
+inline void ExpectRuntimeError(const ProgramIdentity& id, const RunResult& run, int number,
+                               const std::optional<std::string>& before,
+                               std::string_view lineEnd = "\n") {
+  EXPECT_EQ(run.Status, number);
+  const std::string& stream = id.IsDos ? run.Out : run.Err;
+  std::size_t start = 0;
+  if (!before) {
+    start = stream.rfind("Runtime error ");
+    ASSERT_NE(start, std::string::npos) << stream;
+  } else if (id.IsDos) {
+    ASSERT_TRUE(run.Out.starts_with(*before)) << run.Out;
+    start = before->size();
+  } else {
+    EXPECT_EQ(run.Out, *before);
+  }
+  EXPECT_TRUE(std::regex_match(stream.substr(start), RuntimeErrorPattern(id, number, lineEnd)))
+      << stream;
+  if (id.IsDos) {
+    EXPECT_EQ(run.Err, "");
+  }
 }
 
 struct RunDir : TempDir {
@@ -67,52 +171,15 @@ struct RunDir : TempDir {
   }
 };
 
-/// Standard output (not a terminal) of a run that wrote `lines` after the banner.
-inline std::string Screen(const ProgramIdentity& id,
-                          std::initializer_list<std::string_view> lines) {
-  std::string out = std::string(id.Banner) + "\n";
-  for (std::string_view line : lines) {
-    out += line;
-    out += '\n';
+/// One of the two programs, run in a fresh directory of its own.
+class CommandTest : public testing::TestWithParam<ProgramIdentity> {
+ protected:
+  RunResult Run(const std::vector<std::string>& args, RunOptions options = {}) const {
+    return Dir.Run(GetParam(), args, std::move(options));
   }
-  return out;
-}
 
-inline std::string ErrorLine(std::string_view message) {
-  return "*** " + std::string(message) + " (ERR) ***";
-}
+  /// The start-up banner with its line end, which every run writes first.
+  std::string Banner() const { return std::string(GetParam().Banner) + "\n"; }
 
-/// Lines ended with CR LF, as the programs write them to a message.
-inline std::string CrLf(std::initializer_list<std::string_view> lines) {
-  std::string out;
-  for (std::string_view line : lines) {
-    out += line;
-    out += "\r\n";
-  }
-  return out;
-}
-
-/// Checks the end of a run by the runtime error line with `number`: QUIP
-/// writes it to standard output after `before`, QUIP2 to standard error.
-/// `lineEnd` is "\r\n" where standard output is a terminal.
-inline void ExpectRuntimeError(const ProgramIdentity& id, const RunResult& run, int number,
-                               const std::string& before, const std::string& lineEnd = "\n") {
-  EXPECT_EQ(run.Status, number);
-  char digits[8];
-  if (id.IsDos) {
-    std::snprintf(digits, sizeof digits, "%03d", number);
-    ASSERT_TRUE(run.Out.starts_with(before)) << run.Out;
-    std::string line = run.Out.substr(before.size());
-    EXPECT_TRUE(
-        std::regex_match(line, std::regex(std::string("Runtime error ") + digits +
-                                          " at [0-9A-Fa-f]{4}:[0-9A-Fa-f]{4}\\." + lineEnd)))
-        << line;
-    EXPECT_EQ(run.Err, "");
-  } else {
-    std::snprintf(digits, sizeof digits, "%d", number);
-    EXPECT_EQ(run.Out, before);
-    EXPECT_TRUE(std::regex_match(
-        run.Err, std::regex(std::string("Runtime error ") + digits + " at [0-9A-Fa-f]{8}\\.\n")))
-        << run.Err;
-  }
-}
+  RunDir Dir;
+};

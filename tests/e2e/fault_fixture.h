@@ -22,16 +22,9 @@
 #include <string_view>
 #include <vector>
 
-namespace fault {
+#include "e2e/e2e_fixture.h"
 
-/// The names in a directory (not recursive).
-inline std::set<std::string> NamesIn(const std::string& dir) {
-  std::set<std::string> names;
-  std::error_code ec;
-  for (const auto& entry : std::filesystem::directory_iterator(dir, ec))
-    names.insert(entry.path().filename().string());
-  return names;
-}
+namespace fault {
 
 /// The new files of an unfinished replacement of the compiled configuration.
 inline std::vector<std::string> StrayNewFiles(const std::string& dir) {

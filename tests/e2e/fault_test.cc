@@ -14,13 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "e2e/command_fixture.h"
 #include "e2e/e2e_fixture.h"
 #include "e2e/fault_fixture.h"
 
 namespace {
 
-using fault::NamesIn;
 using fault::StrayNewFiles;
 
 const std::string kInvalid = "the configuration files are invalid, try recompiling";
@@ -131,7 +129,7 @@ TEST_P(FullDisk, AppendToTheMessageLeavesItAsItWas) {
   EmptyFiller();
   RunResult run = Run({"/P", "/O", "msg.txt"}, -1);
   EXPECT_EQ(run.Status, 0) << run.Out;
-  EXPECT_EQ(Read("msg.txt"), cases[4].Message + CrLf({"... Carpe diem.", GetParam().Credit}));
+  EXPECT_EQ(Read("msg.txt"), cases[4].Message + TextLines({"... Carpe diem.", GetParam().Credit}));
 }
 
 TEST_P(FullDisk, CompileAndUpdateLeaveTheConfigAsItWas) {
@@ -178,7 +176,7 @@ TEST_P(FullDisk, CompileAndUpdateLeaveTheConfigAsItWas) {
       SCOPED_TRACE(testing::PrintToString(c.Args) + " with " + std::to_string(freeBlocks) +
                    " free blocks");
       RunResult run = Run(c.Args, freeBlocks * block);
-      ExpectRuntimeErrorAfter(GetParam(), run, c.Before, 101);
+      ExpectRuntimeError(GetParam(), run, 101, c.Before);
       EXPECT_EQ(Read("QUIP.CFG"), stale);
       EXPECT_EQ(NamesIn(disk.Path), before);
       // The blocks of the new file are given back.
@@ -238,10 +236,9 @@ TEST_P(Faults, UnreadableTaglineFileStopsTheUpdateWithError5) {
   RunOptions nobody;
   nobody.Unprivileged = true;
   RunResult run = dir.Run(GetParam(), {"/U", "QUIP.CFG"}, nobody);
-  ExpectRuntimeErrorAfter(GetParam(), run,
-                          Cat(Banner(GetParam()), UpdatingLine("QUIP.CFG"), Progress("A"),
-                              Change("A", 2), Progress("Secret")),
-                          5);
+  ExpectRuntimeError(GetParam(), run, 5,
+                     Cat(Banner(GetParam()), UpdatingLine("QUIP.CFG"), Progress("A"),
+                         Change("A", 2), Progress("Secret")));
   EXPECT_EQ(dir.Read("QUIP.CFG"), config);
   EXPECT_EQ(StrayNewFiles(dir.Path), std::vector<std::string>{});
 
@@ -337,8 +334,8 @@ TEST_P(Faults, DirectoryAsATaglineFile) {
   const std::string config = EntryRecord("Dir", "adir", 4);
   dir.Write("QUIP.CFG", config);
   RunResult updated = dir.Run(GetParam(), {"/U", "QUIP.CFG"});
-  ExpectRuntimeErrorAfter(GetParam(), updated,
-                          Cat(Banner(GetParam()), UpdatingLine("QUIP.CFG"), Progress("Dir")), 5);
+  ExpectRuntimeError(GetParam(), updated, 5,
+                     Cat(Banner(GetParam()), UpdatingLine("QUIP.CFG"), Progress("Dir")));
   EXPECT_EQ(dir.Read("QUIP.CFG"), config);
   EXPECT_EQ(StrayNewFiles(dir.Path), std::vector<std::string>{});
 }
@@ -349,9 +346,9 @@ TEST_P(Faults, DirectoryAsTheCompilerOutputIsNotReplaced) {
   std::string outDir = dir.MakeDir("outdir");
   std::set<std::string> before = NamesIn(dir.Path);
   RunResult run = dir.Run(GetParam(), {"/C", "quip.txt", "outdir"});
-  ExpectRuntimeErrorAfter(
-      GetParam(), run,
-      Cat(Banner(GetParam()), CompilingLine("quip.txt", "outdir"), WritingLine(1, "outdir")), 5);
+  ExpectRuntimeError(
+      GetParam(), run, 5,
+      Cat(Banner(GetParam()), CompilingLine("quip.txt", "outdir"), WritingLine(1, "outdir")));
   struct stat st;
   ASSERT_EQ(stat(outDir.c_str(), &st), 0);
   EXPECT_TRUE(S_ISDIR(st.st_mode));
@@ -384,8 +381,8 @@ TEST_P(Faults, ByteZeroInAStoredNameIsNeverCountedAsTheShorterName) {
   const std::string config = EntryRecord("Tags", std::string_view("tags.txt\0x", 10), 7);
   dir.Write("QUIP.CFG", config);
   RunResult run = dir.Run(GetParam(), {"/U", "QUIP.CFG"});
-  ExpectRuntimeErrorAfter(GetParam(), run,
-                          Cat(Banner(GetParam()), UpdatingLine("QUIP.CFG"), Progress("Tags")), 2);
+  ExpectRuntimeError(GetParam(), run, 2,
+                     Cat(Banner(GetParam()), UpdatingLine("QUIP.CFG"), Progress("Tags")));
   EXPECT_EQ(dir.Read("QUIP.CFG"), config);
 }
 

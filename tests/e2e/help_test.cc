@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "e2e/command_fixture.h"
+#include "e2e/e2e_fixture.h"
 
 namespace {
 

@@ -44,9 +44,9 @@ TEST_P(Output, CreditLineGoesAfterBeforeOrNowhere) {
     EXPECT_EQ(run.Status, 0) << label;
     EXPECT_EQ(run.Out, Screen(GetParam(), {"Carpe diem."})) << label;
     EXPECT_EQ(run.Err, "") << label;
-    std::string want = c.Mode == 0   ? CrLf({"Hello", "Carpe diem.", Credit()})
-                       : c.Mode == 1 ? CrLf({"Hello", Credit(), "Carpe diem."})
-                                     : CrLf({"Hello", "Carpe diem."});
+    std::string want = c.Mode == 0   ? TextLines({"Hello", "Carpe diem.", Credit()})
+                       : c.Mode == 1 ? TextLines({"Hello", Credit(), "Carpe diem."})
+                                     : TextLines({"Hello", "Carpe diem."});
     EXPECT_EQ(dir.Read("msg.txt"), want) << label;
   }
 }
@@ -72,15 +72,15 @@ TEST_P(Output, PeriodsPrefixTheTaglineInTheMessageOnly) {
     RunResult run = dir.Run(GetParam(), {"/P", "/O", "msg.txt"});
     EXPECT_EQ(run.Status, 0) << c.Tagline;
     EXPECT_EQ(run.Out, Screen(GetParam(), {c.Tagline})) << c.Tagline;
-    EXPECT_EQ(dir.Read("msg.txt"), CrLf({"Hello", c.Written, Credit()})) << c.Tagline;
+    EXPECT_EQ(dir.Read("msg.txt"), TextLines({"Hello", c.Written, Credit()})) << c.Tagline;
   }
   // /P- turns the prefix off again; the credit line never gets it.
   Prepare("Carpe diem.", "Hello\r\n");
   dir.Run(GetParam(), {"/P", "/P-", "/CL1", "/O", "msg.txt"});
-  EXPECT_EQ(dir.Read("msg.txt"), CrLf({"Hello", Credit(), "Carpe diem."}));
+  EXPECT_EQ(dir.Read("msg.txt"), TextLines({"Hello", Credit(), "Carpe diem."}));
   Prepare("Carpe diem.", "Hello\r\n");
   dir.Run(GetParam(), {"/P+", "/CL1", "/O", "msg.txt"});
-  EXPECT_EQ(dir.Read("msg.txt"), CrLf({"Hello", Credit(), "... Carpe diem."}));
+  EXPECT_EQ(dir.Read("msg.txt"), TextLines({"Hello", Credit(), "... Carpe diem."}));
 }
 
 TEST_P(Output, AppendedLinesFollowTheMessageAsItEnds) {
@@ -148,7 +148,7 @@ TEST_P(Output, MissingMessageIsCreatedOnlyWithM) {
   EXPECT_EQ(created.Out, Screen(GetParam(), {found, "DEBUG: tags.txt contains 1 taglines",
                                              "Carpe diem.", "DEBUG: Creating \"new.txt\"",
                                              "Adding tagline to \"new.txt\" ..."}));
-  EXPECT_EQ(dir.Read("new.txt"), CrLf({"Carpe diem.", Credit()}));
+  EXPECT_EQ(dir.Read("new.txt"), TextLines({"Carpe diem.", Credit()}));
 
   // Once it exists it is appended to, /M or not.
   RunResult appended = dir.Run(GetParam(), {"/D", "/M", "/O", "new.txt", "/CL2"});
@@ -156,20 +156,21 @@ TEST_P(Output, MissingMessageIsCreatedOnlyWithM) {
             Screen(GetParam(), {found, "DEBUG: tags.txt contains 1 taglines", "Carpe diem.",
                                 "DEBUG: Appending tagline to \"new.txt\"",
                                 "Adding tagline to \"new.txt\" ..."}));
-  EXPECT_EQ(dir.Read("new.txt"), CrLf({"Carpe diem.", Credit(), "Carpe diem."}));
+  EXPECT_EQ(dir.Read("new.txt"), TextLines({"Carpe diem.", Credit(), "Carpe diem."}));
 }
 
 TEST_P(Output, MWithoutOutputFileWritesTheLinesToStandardOutput) {
   Prepare("Carpe diem.", "");
   RunResult run = dir.Run(GetParam(), {"/M", "/P"});
   EXPECT_EQ(run.Status, 0);
-  EXPECT_EQ(run.Out, Screen(GetParam(), {"Carpe diem."}) + CrLf({"... Carpe diem.", Credit()}));
+  EXPECT_EQ(run.Out,
+            Screen(GetParam(), {"Carpe diem."}) + TextLines({"... Carpe diem.", Credit()}));
   RunResult debug = dir.Run(GetParam(), {"/CL1", "/M", "/D", "/O", ""});
   EXPECT_EQ(debug.Out,
             Screen(GetParam(), {"DEBUG: Using config file " + dir.ConfigFoundHere(GetParam()),
                                 "DEBUG: tags.txt contains 1 taglines", "Carpe diem.",
                                 "DEBUG: Creating \"\"", "Adding tagline to \"\" ..."}) +
-                CrLf({Credit(), "Carpe diem."}));
+                TextLines({Credit(), "Carpe diem."}));
   EXPECT_EQ(dir.Read("msg.txt"), "");
 }
 
@@ -294,7 +295,7 @@ TEST_P(Output, FifoReaderGetsTheLinesAndTheEnd) {
   reader.join();
   EXPECT_EQ(run.Status, 0);
   EXPECT_EQ(run.Out, Screen(GetParam(), {"Carpe diem."}));
-  EXPECT_EQ(got, CrLf({"Carpe diem.", Credit()}));
+  EXPECT_EQ(got, TextLines({"Carpe diem.", Credit()}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Both, Output, testing::Values(kQuip, kQuip2), IdentityName());

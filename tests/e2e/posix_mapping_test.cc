@@ -48,7 +48,7 @@ TEST_P(PosixMapping, DotFilesAreOrdinaryFiles) {
                                          "DEBUG: .tags contains 1 taglines", "Carpe diem.",
                                          "DEBUG: Appending tagline to \".msg\"",
                                          "Adding tagline to \".msg\" ..."}));
-  EXPECT_EQ(dir.Read(".msg"), CrLf({"Draft", "Carpe diem.", Credit()}));
+  EXPECT_EQ(dir.Read(".msg"), TextLines({"Draft", "Carpe diem.", Credit()}));
 
   // A QUIP.CFG in a dot directory along PATH is found.
   dir.MakeDir(".quip");
@@ -57,7 +57,8 @@ TEST_P(PosixMapping, DotFilesAreOrdinaryFiles) {
   options.PathVariable = dir.File(".quip");
   RunResult alongPath = dir.Run(GetParam(), {"/O", ".msg"}, options);
   EXPECT_EQ(alongPath.Status, 0);
-  EXPECT_EQ(dir.Read(".msg"), CrLf({"Draft", "Carpe diem.", Credit(), "Carpe diem.", Credit()}));
+  EXPECT_EQ(dir.Read(".msg"),
+            TextLines({"Draft", "Carpe diem.", Credit(), "Carpe diem.", Credit()}));
 }
 
 TEST_P(PosixMapping, BracketsAndBackslashesMatchOnlyThemselves) {
@@ -73,7 +74,7 @@ TEST_P(PosixMapping, BracketsAndBackslashesMatchOnlyThemselves) {
     RunResult run = own.Run(GetParam(), {"/O", name});
     EXPECT_EQ(run.Status, 0) << name;
     EXPECT_EQ(run.Out, Screen(GetParam(), {"Carpe diem."})) << name;
-    EXPECT_EQ(own.Read(name), CrLf({"Hello", "Carpe diem.", Credit()})) << name;
+    EXPECT_EQ(own.Read(name), TextLines({"Hello", "Carpe diem.", Credit()})) << name;
   }
 }
 
@@ -128,12 +129,12 @@ TEST_P(PosixMapping, OptionValuesAreNeverDecodedAsOptions) {
     std::string Message;  // the message afterwards; "" when it is not touched
   };
   const Case cases[] = {
-      {{"/O", self}, CrLf({"Hello", "Carpe diem.", Credit()})},
-      {{"/O", self, "/P"}, CrLf({"Hello", "... Carpe diem.", Credit()})},
+      {{"/O", self}, TextLines({"Hello", "Carpe diem.", Credit()})},
+      {{"/O", self, "/P"}, TextLines({"Hello", "... Carpe diem.", Credit()})},
       {{"/AC", "/proc/self/cwd/QUIP.CFG", "/O", "msg.txt"},
-       CrLf({"Hello", "Carpe diem.", Credit()})},
-      {{"/AC", "-D", "/O", "msg.txt"}, CrLf({"Hello", "Carpe diem.", Credit()})},
-      {{"/O", "-P", "/O", "msg.txt"}, CrLf({"Hello", "Carpe diem.", Credit()})},
+       TextLines({"Hello", "Carpe diem.", Credit()})},
+      {{"/AC", "-D", "/O", "msg.txt"}, TextLines({"Hello", "Carpe diem.", Credit()})},
+      {{"/O", "-P", "/O", "msg.txt"}, TextLines({"Hello", "Carpe diem.", Credit()})},
       {{"/O", "/dev/null", "/M"}, ""},
       {{"/O", "/usr/no-such-quip-message.txt"}, ""},
       {{"/O", "-M"}, ""},
@@ -159,24 +160,24 @@ TEST_P(PosixMapping, ArgumentsKeepBlanksAndEmptiness) {
   dir.Write("my msg.txt", "Hello\r\n");
   RunResult blank = dir.Run(GetParam(), {"/O", "my msg.txt"});
   EXPECT_EQ(blank.Status, 0);
-  EXPECT_EQ(dir.Read("my msg.txt"), CrLf({"Hello", "Carpe diem.", Credit()}));
+  EXPECT_EQ(dir.Read("my msg.txt"), TextLines({"Hello", "Carpe diem.", Credit()}));
 
   RunResult created = dir.Run(GetParam(), {"/M", "/O", "new msg.txt"});
   EXPECT_EQ(created.Status, 0);
-  EXPECT_EQ(dir.Read("new msg.txt"), CrLf({"Carpe diem.", Credit()}));
+  EXPECT_EQ(dir.Read("new msg.txt"), TextLines({"Carpe diem.", Credit()}));
   EXPECT_FALSE(dir.Exists("new"));
   EXPECT_FALSE(dir.Exists("msg.txt"));
 
   // An empty value names no file: with /M the lines go to standard output.
   RunResult empty = dir.Run(GetParam(), {"/O", "", "/M"});
   EXPECT_EQ(empty.Status, 0);
-  EXPECT_EQ(empty.Out, Screen(GetParam(), {"Carpe diem."}) + CrLf({"Carpe diem.", Credit()}));
+  EXPECT_EQ(empty.Out, Screen(GetParam(), {"Carpe diem."}) + TextLines({"Carpe diem.", Credit()}));
 
   // An empty argument on its own is skipped.
   RunResult skipped = dir.Run(GetParam(), {"", "/P", "", "/O", "my msg.txt"});
   EXPECT_EQ(skipped.Status, 0);
   EXPECT_EQ(dir.Read("my msg.txt"),
-            CrLf({"Hello", "Carpe diem.", Credit(), "... Carpe diem.", Credit()}));
+            TextLines({"Hello", "Carpe diem.", Credit(), "... Carpe diem.", Credit()}));
 
   // An empty /AC names no configuration, although QUIP.CFG is here.
   RunResult noConfig = dir.Run(GetParam(), {"/AC", "", "/D"});

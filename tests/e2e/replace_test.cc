@@ -11,10 +11,8 @@
 #include <set>
 #include <thread>
 
-#include "support/identities.h"
-#include "support/process.h"
-#include "support/records.h"
-#include "support/temp_dir.h"
+#include "e2e/e2e_fixture.h"
+#include "e2e/fault_fixture.h"
 
 namespace {
 
@@ -46,30 +44,11 @@ class Replace : public testing::TestWithParam<ProgramIdentity> {
   }
 
   RunResult Run(const std::vector<std::string>& args, RunOptions options = {}) const {
-    options.Cwd = dir.Path;
-    return RunProcess(GetParam().Binary, args, options);
-  }
-
-  std::set<std::string> Names(const std::string& path) const {
-    std::set<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(path))
-      names.insert(entry.path().filename().string());
-    return names;
+    return dir.Run(GetParam(), args, std::move(options));
   }
 
   void ExpectRuntimeError(const RunResult& run, int number) const {
-    EXPECT_EQ(run.Status, number);
-    if (GetParam().IsDos) {
-      char text[32];
-      snprintf(text, sizeof text, "Runtime error %03d at ", number);
-      EXPECT_TRUE(std::regex_search(
-          run.Out, std::regex(std::string(text) + "[0-9A-F]{4}:[0-9A-F]{4}\\.\n$")))
-          << run.Out;
-    } else {
-      EXPECT_TRUE(std::regex_match(
-          run.Err, std::regex("Runtime error " + std::to_string(number) + " at [0-9A-F]{8}\\.\n")))
-          << run.Err;
-    }
+    ::ExpectRuntimeError(GetParam(), run, number, std::nullopt);
   }
 
   static struct stat Stat(const std::string& path) {
@@ -78,13 +57,13 @@ class Replace : public testing::TestWithParam<ProgramIdentity> {
     return st;
   }
 
-  TempDir dir;
+  RunDir dir;
 };
 
 TEST_P(Replace, WriteFailingPartWayLeavesOldConfigAndNoStrayFile) {
   std::string old = StaleConfig();
   dir.Write("QUIP.CFG", old);
-  std::set<std::string> before = Names(dir.Path);
+  std::set<std::string> before = NamesIn(dir.Path);
   RunOptions limited;
   limited.FileSizeLimit = 200;  // the second of three records cannot be written
   for (const std::vector<std::string>& args :
@@ -92,7 +71,7 @@ TEST_P(Replace, WriteFailingPartWayLeavesOldConfigAndNoStrayFile) {
     RunResult run = Run(args, limited);
     ExpectRuntimeError(run, 101);
     EXPECT_EQ(dir.Read("QUIP.CFG"), old) << args[0];
-    EXPECT_EQ(Names(dir.Path), before) << args[0];
+    EXPECT_EQ(NamesIn(dir.Path), before) << args[0];
   }
 }
 
@@ -127,7 +106,7 @@ TEST_P(Replace, FileTheUserMayNotWriteEndsWithError5) {
   RunResult run = Run({"/U", "QUIP.CFG"}, nobody);
   ExpectRuntimeError(run, 5);
   EXPECT_EQ(dir.Read("QUIP.CFG"), StaleConfig());
-  EXPECT_EQ(Names(dir.Path).size(), 5u);
+  EXPECT_EQ(NamesIn(dir.Path).size(), 5u);
 }
 
 TEST_P(Replace, SymbolicLinksReplaceTheFileTheyFinallyName) {
@@ -144,8 +123,8 @@ TEST_P(Replace, SymbolicLinksReplaceTheFileTheyFinallyName) {
   EXPECT_TRUE(S_ISLNK(Stat(real + "/chain").st_mode));
   EXPECT_EQ(dir.Read("real/QUIP.CFG"), FreshConfig());
   EXPECT_NE(Stat(real + "/QUIP.CFG").st_ino, inodeBefore);  // replaced, not rewritten
-  EXPECT_EQ(Names(real), (std::set<std::string>{"QUIP.CFG", "chain"}));
-  EXPECT_EQ(Names(links), (std::set<std::string>{"link"}));
+  EXPECT_EQ(NamesIn(real), (std::set<std::string>{"QUIP.CFG", "chain"}));
+  EXPECT_EQ(NamesIn(links), (std::set<std::string>{"link"}));
 }
 
 TEST_P(Replace, DanglingLinkCreatesTheFileItNames) {
@@ -184,7 +163,7 @@ TEST_P(Replace, StickyDirectoryOfAnotherOwnerRewritesInPlace) {
   EXPECT_EQ(dir.Read("shared/QUIP.CFG"), FreshConfig());
   EXPECT_EQ(Stat(path).st_ino, inodeBefore);
   EXPECT_EQ(Stat(path).st_uid, 0u);
-  EXPECT_EQ(Names(sub), (std::set<std::string>{"QUIP.CFG"}));
+  EXPECT_EQ(NamesIn(sub), (std::set<std::string>{"QUIP.CFG"}));
 }
 
 TEST_P(Replace, OwnerThatCannotBeKeptRewritesInPlace) {
@@ -201,7 +180,7 @@ TEST_P(Replace, OwnerThatCannotBeKeptRewritesInPlace) {
   EXPECT_EQ(Stat(path).st_ino, inodeBefore);
   EXPECT_EQ(Stat(path).st_uid, 0u);
   EXPECT_EQ(Stat(path).st_mode & 07777, 0666u);
-  EXPECT_EQ(Names(dir.Path).size(), 5u);
+  EXPECT_EQ(NamesIn(dir.Path).size(), 5u);
 }
 
 TEST_P(Replace, RenameRefusedOverAMountPointCopiesInPlace) {
@@ -218,7 +197,7 @@ TEST_P(Replace, RenameRefusedOverAMountPointCopiesInPlace) {
   EXPECT_EQ(seen, FreshConfig());
   EXPECT_EQ(dir.Read("mounted.cfg"), FreshConfig());
   EXPECT_EQ(dir.Read("QUIP.CFG"), "placeholder");
-  EXPECT_EQ(Names(dir.Path).size(), 6u);  // nothing left behind
+  EXPECT_EQ(NamesIn(dir.Path).size(), 6u);  // nothing left behind
 }
 
 TEST_P(Replace, HardLinkedFileIsRewrittenInPlace) {

@@ -14,13 +14,6 @@ class RunControl : public testing::TestWithParam<ProgramIdentity> {};
 
 const std::string kNothingToDo = "Nothing to do. For help run \"QUIP /?\"";
 
-std::set<std::string> Listing(const std::string& dir) {
-  std::set<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(dir))
-    names.insert(entry.path().filename());
-  return names;
-}
-
 TEST_P(RunControl, NoArgumentsWithConfigHereShowsTaglineAndWritesNothing) {
   RunDir dir;
   dir.OneSet("Carpe diem.\r\n", 1);
@@ -29,7 +22,7 @@ TEST_P(RunControl, NoArgumentsWithConfigHereShowsTaglineAndWritesNothing) {
   EXPECT_EQ(run.Status, 0);
   EXPECT_EQ(run.Out, Screen(GetParam(), {"Carpe diem."}));
   EXPECT_EQ(run.Err, "");
-  EXPECT_EQ(Listing(dir.Path), (std::set<std::string>{"QUIP.CFG", "tags.txt"}));
+  EXPECT_EQ(NamesIn(dir.Path), (std::set<std::string>{"QUIP.CFG", "tags.txt"}));
   EXPECT_EQ(dir.Read("QUIP.CFG"), config);
 }
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "e2e/command_fixture.h"
+#include "e2e/e2e_fixture.h"
 #include "support/records.h"
 
 namespace {
@@ -150,10 +150,9 @@ TEST_P(Update, MissingTaglineFileIsARuntimeErrorAndChangesNothing) {
                              DirtyRecord("Third", "two.tag", 7, 3);
   Dir.Write("QUIP.CFG", config);
   RunResult run = Run({"/U", "QUIP.CFG"});
-  ExpectRuntimeErrorAfter(GetParam(), run,
-                          Cat(Banner(), UpdatingLine("QUIP.CFG"), Progress("First"),
-                              Change("First", 2), Progress("Missing")),
-                          2);
+  ExpectRuntimeError(GetParam(), run, 2,
+                     Cat(Banner(), UpdatingLine("QUIP.CFG"), Progress("First"), Change("First", 2),
+                         Progress("Missing")));
   EXPECT_EQ(Dir.Read("QUIP.CFG"), config);
 }
 
@@ -165,9 +164,9 @@ TEST_P(Update, EmptyFileNameIsARuntimeErrorAndReadsNoInput) {
   RunOptions options;
   options.Stdin = "one\ntwo\nthree\n";  // would count as 3 lines if it were read
   RunResult run = Run({"/U", "QUIP.CFG"}, options);
-  ExpectRuntimeErrorAfter(
-      GetParam(), run,
-      Cat(Banner(), UpdatingLine("QUIP.CFG"), Progress("First"), Progress("No file")), 2);
+  ExpectRuntimeError(
+      GetParam(), run, 2,
+      Cat(Banner(), UpdatingLine("QUIP.CFG"), Progress("First"), Progress("No file")));
   EXPECT_EQ(Dir.Read("QUIP.CFG"), config);
 
   // On a terminal a read of standard input would wait for more lines.

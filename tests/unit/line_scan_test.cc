@@ -1,4 +1,4 @@
-// Every scan path against a small, obviously correct model of the line rules.
+// Every scan path against the byte-by-byte model of the line rules.
 #include "files/line_scan.h"
 
 #include <gtest/gtest.h>
@@ -10,50 +10,10 @@
 
 #include "files/file_result.h"
 #include "files/text_file.h"
+#include "support/line_model.h"
 #include "support/temp_dir.h"
 
 namespace {
-
-// The model: one byte at a time, exactly as the rules read.
-LineEndScan ModelScan(const std::string& s, std::uint64_t want) {
-  LineEndScan scan;
-  std::size_t i = 0, n = s.size();
-  while (i < n) {
-    unsigned char b = static_cast<unsigned char>(s[i]);
-    if (b == kEndOfFileMark) {
-      scan.Offset = i;
-      scan.DataEnded = true;
-      return scan;
-    }
-    ++i;
-    if (b != kCarriageReturn && b != kLineFeed) continue;
-    scan.CrAtEnd = b == kCarriageReturn && i == n;
-    if (b == kCarriageReturn && i < n && s[i] == '\n') ++i;
-    if (++scan.Found == want) {
-      scan.Offset = i;
-      return scan;
-    }
-    scan.CrAtEnd = false;
-  }
-  scan.Offset = n;
-  scan.CrAtEnd = n > 0 && s[n - 1] == '\r';
-  return scan;
-}
-
-// The lines ReadLine gives until the data ends, kept whole.
-std::vector<std::string> ModelLines(const std::string& s) {
-  std::vector<std::string> lines;
-  std::size_t end = std::min(s.find('\x1a'), s.size());
-  std::size_t i = 0;
-  while (i < end) {
-    std::size_t j = i;
-    while (j < end && s[j] != '\r' && s[j] != '\n') ++j;
-    lines.push_back(s.substr(i, j - i));
-    if (j < end && s[j] == '\r' && j + 1 < end && s[j + 1] == '\n') ++j;
-    i = j + 1;
-  }
-  return lines;
-}
 
 std::string RandomText(std::mt19937& random, std::size_t length, const std::string& alphabet) {
   std::string s(length, 'x');
@@ -87,7 +47,7 @@ TEST_P(LineScan, ScanLineEndsMatchesTheModel) {
       const auto* p = reinterpret_cast<const unsigned char*>(s.data());
       for (std::uint64_t want = 1; want <= 70; want += (want < 8 ? 1 : 9)) {
         LineEndScan got = ScanLineEnds(p, s.size(), want);
-        LineEndScan expected = ModelScan(s, want);
+        LineEndScan expected = model::ScanLineEnds(p, s.size(), want);
         ASSERT_EQ(got.Found, expected.Found) << testing::PrintToString(s) << " want " << want;
         ASSERT_EQ(got.Offset, expected.Offset) << testing::PrintToString(s) << " want " << want;
         ASSERT_EQ(got.DataEnded, expected.DataEnded) << testing::PrintToString(s);
@@ -128,7 +88,7 @@ TEST_P(LineScan, TextFileAgreesWithTheModelAcrossBufferBoundaries) {
                    std::string(kTextBufferSize - 2, 'c') + "\r\r\nz");
   for (std::size_t k = 0; k < inputs.size(); ++k) {
     const std::string& s = inputs[k];
-    std::vector<std::string> lines = ModelLines(s);
+    std::vector<std::string> lines = model::SplitLines(s);
     std::string path = dir.Write("in" + std::to_string(k), s);
     TextFile file;
     OpenTextRead(file, path);
@@ -165,12 +125,12 @@ TEST_P(LineScan, LongRangesMatchTheModel) {
     for (std::size_t edge : {std::size_t{2047}, std::size_t{4095}})
       if (round % 2 == 1 && edge + 1 < s.size()) s.replace(edge, 2, "\r\n");
     const auto* p = reinterpret_cast<const unsigned char*>(s.data());
-    std::uint64_t total = ModelScan(s, ~std::uint64_t{0}).Found;
+    std::uint64_t total = model::ScanLineEnds(p, s.size(), ~std::uint64_t{0}).Found;
     for (std::uint64_t want :
          {std::uint64_t{1}, total / 3, total / 2, total, total + 1, ~std::uint64_t{0}}) {
       if (want == 0) continue;
       LineEndScan got = ScanLineEnds(p, s.size(), want);
-      LineEndScan expected = ModelScan(s, want);
+      LineEndScan expected = model::ScanLineEnds(p, s.size(), want);
       ASSERT_EQ(got.Found, expected.Found) << round << " want " << want;
       ASSERT_EQ(got.Offset, expected.Offset) << round << " want " << want;
       ASSERT_EQ(got.DataEnded, expected.DataEnded) << round;

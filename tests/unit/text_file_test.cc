@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "files/file_result.h"
+#include "support/line_model.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -35,28 +36,6 @@ class TextFileTest : public testing::Test {
 Lines ReadAll(TextFile& file, std::size_t capacity) {
   Lines lines;
   while (!TextAtEnd(file)) lines.push_back(ReadLine(file, capacity));
-  return lines;
-}
-
-// The line rules, one byte at a time: CR, CR LF and a lone LF end a line,
-// Ctrl-Z and the physical end end the data, a line keeps `capacity` bytes.
-Lines ExpectedLines(const std::string& bytes, std::size_t capacity) {
-  Lines lines;
-  std::size_t i = 0;
-  while (i < bytes.size() && bytes[i] != '\x1A') {
-    std::string line;
-    while (i < bytes.size() && bytes[i] != '\r' && bytes[i] != '\n' && bytes[i] != '\x1A') {
-      if (line.size() < capacity) line += bytes[i];
-      ++i;
-    }
-    if (i < bytes.size() && bytes[i] == '\r') {
-      ++i;
-      if (i < bytes.size() && bytes[i] == '\n') ++i;
-    } else if (i < bytes.size() && bytes[i] == '\n') {
-      ++i;
-    }
-    lines.push_back(line);
-  }
   return lines;
 }
 
@@ -209,7 +188,7 @@ TEST_F(TextFileTest, ReadLineAcrossTheBufferEdge) {
   for (const std::string& bytes : BufferEdgeFiles()) {
     dir.Write("t.txt", bytes);
     OpenTextRead(*file, dir.File("t.txt"));
-    EXPECT_EQ(ReadAll(*file, 160), ExpectedLines(bytes, 160)) << Printable(bytes);
+    EXPECT_EQ(ReadAll(*file, 160), model::SplitLines(bytes, 160)) << Printable(bytes);
     EXPECT_EQ(PendingFileResult(), 0);
   }
 }
@@ -225,7 +204,7 @@ TEST_F(TextFileTest, SkipLinesMovesAsReadLineWould) {
   files.push_back("a\rz\x1A");
   files.push_back(std::string(200, 'a') + "\r\nnext");
   for (const std::string& bytes : files) {
-    Lines lines = ExpectedLines(bytes, 160);
+    Lines lines = model::SplitLines(bytes, 160);
     OpenTextRead(*file, dir.Write("t.txt", bytes));
     EXPECT_EQ(SkipLines(*file, ~std::uint64_t{0}), lines.size()) << Printable(bytes);
     EXPECT_TRUE(TextAtEnd(*file)) << Printable(bytes);

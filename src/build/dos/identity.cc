@@ -5,6 +5,7 @@
 
 #include "build/posix_clock.h"
 #include "build/posix_console.h"
+#include "build/posix_files.h"
 #include "output/random.h"
 
 int StoredSystemError(int err) { return err; }
@@ -22,10 +23,7 @@ std::string SearchResultFor(std::string_view dir, std::string_view name) {
   // The candidate exactly as it was built: "QUIP.CFG" for the name itself,
   // the list entry joined with the name otherwise.
   if (dir.empty()) return std::string(name);
-  std::string path(dir);
-  if (path.back() != '/') path += '/';
-  path += name;
-  return path;
+  return JoinPath(dir, name);
 }
 
 std::uint32_t ClockSeed() { return TimeOfDaySeed(LocalTimeOfDay()); }

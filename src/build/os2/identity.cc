@@ -29,9 +29,7 @@ std::string SearchResultFor(std::string_view dir, std::string_view name) {
   }
   std::string full = OsRealPath(where);
   if (full.empty()) full = where;
-  if (full.back() != '/') full += '/';
-  full += name;
-  return full;
+  return JoinPath(full, name);
 }
 
 std::uint32_t ClockSeed() { return MillisecondsSinceBoot(); }
