@@ -63,7 +63,7 @@ ConfigGroup ReadGroup(TextFile& file) {
 
 void WriteEntryDebugLine(const ConfigGroup& group) {
   ConsoleWrite("DEBUG: ");
-  ConsoleWrite(QuotedNameColumn(group.Name));
+  ConsoleWriteNameColumn(group.Name);
   ConsoleWriteNumber(group.Quantity);
   ConsoleLineEnd();
 }

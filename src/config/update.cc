@@ -13,15 +13,14 @@
 namespace {
 
 void UpdateEntry(ConfigEntry& entry) {
-  std::string quoted = QuotedNameColumn(EntryName(entry));
   // The progress text stays until the next line covers it.
   SetWholeAttr(kLightGrey);
-  ConsoleWrite(quoted);
+  ConsoleWriteNameColumn(EntryName(entry));
   ConsoleCarriageReturn();
   std::int32_t count = CountLines(EntryFileName(entry));
   if (count == EntryQuantity(entry)) return;
   SetWholeAttr(kCyan);
-  ConsoleWrite(quoted);
+  ConsoleWriteNameColumn(EntryName(entry));
   ConsoleWrite(" \xC4\xC4>");
   SetWholeAttr(kLightCyan);
   ConsoleWriteNumber(count);

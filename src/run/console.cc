@@ -7,6 +7,7 @@
 #include "build/posix_console.h"
 #include "build/posix_files.h"
 #include "build/terminal_text.h"
+#include "run/pad_right.h"
 
 namespace {
 
@@ -84,6 +85,15 @@ void ConsoleLine(std::string_view head, std::string_view value, std::string_view
   ConsoleWrite(value);
   ConsoleWrite(tail);
   ConsoleLineEnd();
+}
+
+void ConsoleWriteNameColumn(std::string_view name) {
+  // A name holds at most 30 bytes, so the quoted name always fits the
+  // column; the padding counts bytes, as every length here does.
+  std::string_view shown = name.substr(0, kNameColumn - 2);
+  ConsoleWrite("\"");
+  ConsoleWrite(shown);
+  ConsoleWrite(PadRight("\"", static_cast<std::uint8_t>(kNameColumn - 1 - shown.size()), ' '));
 }
 
 void ConsoleWriteNumber(std::int64_t value) { ConsoleWrite(std::to_string(value)); }

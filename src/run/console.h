@@ -41,6 +41,12 @@ void ConsoleWrite(std::string_view piece);
 /// text from outside the program, shown on its own), then a line end.
 void ConsoleLine(std::string_view head, std::string_view value = {}, std::string_view tail = {});
 
+/// A double quote, the entry name and a double quote, padded with blanks to
+/// the name column (kNameColumn bytes). The name is a piece of its own, shown
+/// as UTF-8 or code page 437 on its own account; quotes and padding are
+/// fixed text around it.
+void ConsoleWriteNameColumn(std::string_view name);
+
 /// A number in decimal, a minus sign first when negative.
 void ConsoleWriteNumber(std::int64_t value);
 

@@ -5,12 +5,3 @@ std::string PadRight(std::string_view source, std::uint8_t length, char fill) {
   result.append(length - result.size(), fill);
   return result;
 }
-
-std::string QuotedNameColumn(std::string_view name) {
-  std::string quoted;
-  quoted.reserve(name.size() + 2);
-  quoted += '"';
-  quoted += name;
-  quoted += '"';
-  return PadRight(quoted, kNameColumn, ' ');
-}

@@ -10,7 +10,3 @@ std::string PadRight(std::string_view source, std::uint8_t length, char fill);
 
 /// Width of the column in which the compiler and the update show entry names.
 inline constexpr std::uint8_t kNameColumn = 33;
-
-/// A double quote, the name and a double quote, padded with blanks to the
-/// name column.
-std::string QuotedNameColumn(std::string_view name);

@@ -12,14 +12,6 @@ namespace {
 
 const std::string kPooName = "\"Bother,\" said Poo..";
 
-std::string CompilingLine(const std::string& input, const std::string& output) {
-  return Cat("Compiling \"", input, "\"", kArrow, " \"", output, "\" ...");
-}
-
-std::string WritingLine(int count, const std::string& output) {
-  return Cat("Writing ", std::to_string(count), " entries to \"", output, "\" ...");
-}
-
 std::string DebugLine(const std::string& name, std::int64_t quantity) {
   return Cat("DEBUG: ", QuotedColumn(name), std::to_string(quantity));
 }
@@ -32,8 +24,6 @@ std::string ConversionWarning(int position, const std::string& line) {
   return Cat("WARNING: numeric conversion at position", std::to_string(position), " of \"", line,
              "\"");
 }
-
-std::string ErrorLine(const std::string& message) { return "*** " + message + " (ERR) ***"; }
 
 // One group of a text configuration and what compiling it must give.
 struct GroupCase {
@@ -266,6 +256,29 @@ TEST_P(Compiler, ValueLinesFormGroupsOfThree) {
     ASSERT_TRUE(Dir.Exists("out.cfg"));
     EXPECT_EQ(Dir.Read("out.cfg"), c.Records);
   }
+}
+
+// A name cut at 30 bytes inside a UTF-8 character is a piece of its own:
+// shown as UTF-8 with one U+FFFD for the cut character, the quotes and the
+// padding (which counts bytes) around it. /U shows it the same way.
+TEST_P(Compiler, NameCutInsideAUtf8CharacterIsShownAsItsOwnPiece) {
+  std::string e14;
+  for (int i = 0; i < 14; ++i) e14 += "\xC3\xA9";
+  const std::string name = Cat("x", e14, "\xC3\xA9");  // 31 bytes: cut after the lead byte
+  const std::string stored = name.substr(0, 30);
+  const std::string shown = Cat("\"x", e14, "\xEF\xBF\xBD\"", std::string(33 - 32, ' '));
+  Dir.Write("e.tag", "one\r\ntwo\r\n");
+  Dir.Write("in.txt", TextLines({name, "e.tag", "7"}));
+  RunResult run = Run({"/D", "/C", "in.txt", "out.cfg"});
+  ASSERT_EQ(run.Status, 0) << run.Out;
+  EXPECT_EQ(run.Out, Banner() + TextLines({CompilingLine("in.txt", "out.cfg"),
+                                           Cat("DEBUG: ", shown, "7"), WritingLine(1, "out.cfg")},
+                                          "\n"));
+  EXPECT_EQ(Dir.Read("out.cfg"), EntryRecord(stored, "e.tag", 7));
+  run = Run({"/U", "out.cfg"});
+  ASSERT_EQ(run.Status, 0) << run.Out;
+  EXPECT_EQ(run.Out, Cat(Banner(), UpdatingLine("out.cfg"), shown, "\r", shown, kArrow, "2\n",
+                         kClosingBlank));
 }
 
 TEST_P(Compiler, NamesAndFileNamesAreCutBeforeTheExistenceTest) {

@@ -97,6 +97,29 @@ inline std::string QuotedColumn(std::string_view name) {
   return quoted;
 }
 
+/// The compiler's first and last console lines, without their line ends.
+inline std::string CompilingLine(std::string_view input, std::string_view output) {
+  return Cat("Compiling \"", input, "\"", kArrow, " \"", output, "\" ...");
+}
+
+inline std::string WritingLine(int count, std::string_view output) {
+  return Cat("Writing ", std::to_string(count), " entries to \"", output, "\" ...");
+}
+
+/// What the update writes, each piece with the line end or carriage return
+/// it is written with: its first line, the progress text of an entry (which
+/// the next text written covers), an entry's change line, and the blank that
+/// covers the last progress text.
+inline std::string UpdatingLine(std::string_view path) { return Cat("Updating \"", path, "\"\n"); }
+
+inline std::string Progress(std::string_view name) { return Cat(QuotedColumn(name), "\r"); }
+
+inline std::string Change(std::string_view name, std::int32_t count) {
+  return Cat(QuotedColumn(name), kArrow, std::to_string(count), "\n");
+}
+
+inline const std::string kClosingBlank = Cat(std::string(33, ' '), "\r");
+
 /// The runtime error line of the build, with its place as a pattern.
 /// `lineEnd` is "\r\n" where QUIP writes it to a terminal; QUIP2 writes it
 /// to standard error, which is never one in the tests.

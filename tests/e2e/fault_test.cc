@@ -23,24 +23,6 @@ using fault::StrayNewFiles;
 
 const std::string kInvalid = "the configuration files are invalid, try recompiling";
 
-std::string UpdatingLine(const std::string& path) { return Cat("Updating \"", path, "\"\n"); }
-
-std::string Progress(const std::string& name) { return Cat(QuotedColumn(name), "\r"); }
-
-std::string Change(const std::string& name, std::int32_t count) {
-  return Cat(QuotedColumn(name), kArrow, std::to_string(count), "\n");
-}
-
-const std::string kClosingBlank = Cat(std::string(33, ' '), "\r");
-
-std::string CompilingLine(const std::string& input, const std::string& output) {
-  return Cat("Compiling \"", input, "\"", kArrow, " \"", output, "\" ...\n");
-}
-
-std::string WritingLine(int count, const std::string& output) {
-  return Cat("Writing ", std::to_string(count), " entries to \"", output, "\" ...\n");
-}
-
 std::string Banner(const ProgramIdentity& id) { return std::string(id.Banner) + "\n"; }
 
 // Successive runs of QUIP2 take their seeds from a millisecond counter.
@@ -162,11 +144,11 @@ TEST_P(FullDisk, CompileAndUpdateLeaveTheConfigAsItWas) {
   const Case cases[] = {
       {{"/U", "QUIP.CFG"}, updating},
       {{"/C", "quip.txt", "QUIP.CFG"},
-       Cat(Banner(GetParam()), CompilingLine("quip.txt", "QUIP.CFG"),
-           WritingLine(entries, "QUIP.CFG"))},
+       Cat(Banner(GetParam()), CompilingLine("quip.txt", "QUIP.CFG"), "\n",
+           WritingLine(entries, "QUIP.CFG"), "\n")},
       {{"/C", "quip.txt", "NEW.CFG"},
-       Cat(Banner(GetParam()), CompilingLine("quip.txt", "NEW.CFG"),
-           WritingLine(entries, "NEW.CFG"))},
+       Cat(Banner(GetParam()), CompilingLine("quip.txt", "NEW.CFG"), "\n",
+           WritingLine(entries, "NEW.CFG"), "\n")},
   };
   for (int freeBlocks : {0, 1}) {
     EmptyFiller();
@@ -326,9 +308,9 @@ TEST_P(Faults, DirectoryAsATaglineFile) {
   dir.Write("quip.txt", "Dir\nadir\n0\n");
   RunResult compiled = dir.Run(GetParam(), {"/C", "quip.txt", "out.cfg"});
   EXPECT_EQ(compiled.Status, 0);
-  EXPECT_EQ(compiled.Out,
-            Cat(Banner(GetParam()), CompilingLine("quip.txt", "out.cfg"),
-                "WARNING: tagline file \"adir\" does not exist\n", WritingLine(1, "out.cfg")));
+  EXPECT_EQ(compiled.Out, Cat(Banner(GetParam()), CompilingLine("quip.txt", "out.cfg"), "\n",
+                              "WARNING: tagline file \"adir\" does not exist\n",
+                              WritingLine(1, "out.cfg"), "\n"));
   EXPECT_EQ(dir.Read("out.cfg"), EntryRecord("Dir", "adir", 0));
 
   const std::string config = EntryRecord("Dir", "adir", 4);
@@ -346,9 +328,9 @@ TEST_P(Faults, DirectoryAsTheCompilerOutputIsNotReplaced) {
   std::string outDir = dir.MakeDir("outdir");
   std::set<std::string> before = NamesIn(dir.Path);
   RunResult run = dir.Run(GetParam(), {"/C", "quip.txt", "outdir"});
-  ExpectRuntimeError(
-      GetParam(), run, 5,
-      Cat(Banner(GetParam()), CompilingLine("quip.txt", "outdir"), WritingLine(1, "outdir")));
+  ExpectRuntimeError(GetParam(), run, 5,
+                     Cat(Banner(GetParam()), CompilingLine("quip.txt", "outdir"), "\n",
+                         WritingLine(1, "outdir"), "\n"));
   struct stat st;
   ASSERT_EQ(stat(outDir.c_str(), &st), 0);
   EXPECT_TRUE(S_ISDIR(st.st_mode));
@@ -405,7 +387,7 @@ TEST_P(Faults, TextConfigOfAHundredThousandLinesIsRefusedQuickly) {
   double took = SecondsSince(start);
   std::cout << "[   NOTE   ] 100000 lines refused in " << took << " s\n";
   EXPECT_EQ(run.Status, 255);
-  EXPECT_EQ(run.Out, Cat(Banner(GetParam()), CompilingLine("in.txt", "out.cfg"),
+  EXPECT_EQ(run.Out, Cat(Banner(GetParam()), CompilingLine("in.txt", "out.cfg"), "\n",
                          ErrorLine("text config has more than 256 entries"), "\n"));
   EXPECT_EQ(run.Err, "");
   EXPECT_FALSE(dir.Exists("out.cfg"));
@@ -424,8 +406,8 @@ TEST_P(Faults, HundredThousandCommentAndBlankLinesBeforeOneGroup) {
   RunResult run = dir.Run(GetParam(), {"/C", "in.txt", "out.cfg"});
   double took = SecondsSince(start);
   EXPECT_EQ(run.Status, 0);
-  EXPECT_EQ(run.Out,
-            Cat(Banner(GetParam()), CompilingLine("in.txt", "out.cfg"), WritingLine(1, "out.cfg")));
+  EXPECT_EQ(run.Out, Cat(Banner(GetParam()), CompilingLine("in.txt", "out.cfg"), "\n",
+                         WritingLine(1, "out.cfg"), "\n"));
   EXPECT_EQ(dir.Read("out.cfg"), EntryRecord("Only", "t.tag", 2));
   EXPECT_LT(took, 5.0);
 }

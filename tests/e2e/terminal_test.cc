@@ -8,10 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "support/identities.h"
-#include "support/process.h"
-#include "support/records.h"
-#include "support/temp_dir.h"
+#include "e2e/e2e_fixture.h"
 
 namespace {
 
@@ -25,13 +22,6 @@ const std::string kClearScreen = "\x1b[H\x1b[2J";
 
 // The terminal turns each line end the program writes into CR LF.
 const std::string kEnd = "\r\n";
-
-// A quoted entry name padded to the update's column of 33.
-std::string Padded(const std::string& name) {
-  std::string quoted = "\"" + name + "\"";
-  quoted.resize(33, ' ');
-  return quoted;
-}
 
 // Every fixture a case needs, made afresh for each run: one tagline file of
 // a single line (the draw is forced), QUIP.CFG naming it, a configuration
@@ -77,9 +67,9 @@ std::vector<TerminalCase> CasesFor(const ProgramIdentity& id) {
       // drawn again after the light cyan number.
       {"update",
        {"/U", "stale.cfg"},
-       banner + kCyan + "Updating \"stale.cfg\"" + kEnd + kLightGrey + Padded("Two") + "\r" +
-           kCyan + Padded("Two") + " \xe2\x94\x80\xe2\x94\x80>" + kLightCyan + "2" + kEnd +
-           kLightGrey + Padded("One") + "\r" + std::string(33, ' ') + "\r" + kReset,
+       banner + kCyan + "Updating \"stale.cfg\"" + kEnd + kLightGrey + QuotedColumn("Two") + "\r" +
+           kCyan + QuotedColumn("Two") + " \xe2\x94\x80\xe2\x94\x80>" + kLightCyan + "2" + kEnd +
+           kLightGrey + QuotedColumn("One") + "\r" + std::string(33, ' ') + "\r" + kReset,
        0},
       {"version", {"--version"}, banner + kReset, 0},
   };

@@ -30,17 +30,6 @@ std::string WithQuantity(std::string record, std::int32_t quantity) {
   return record;
 }
 
-std::string UpdatingLine(const std::string& path) { return Cat("Updating \"", path, "\"\n"); }
-
-// The progress text: it covers itself with the next text written.
-std::string Progress(const std::string& name) { return Cat(QuotedColumn(name), "\r"); }
-
-std::string Change(const std::string& name, std::int32_t count) {
-  return Cat(QuotedColumn(name), kArrow, std::to_string(count), "\n");
-}
-
-const std::string kClosingBlank = Cat(std::string(33, ' '), "\r");
-
 class Update : public CommandTest {};
 
 TEST_P(Update, NothingChangedLeavesEveryByte) {

@@ -17,9 +17,3 @@ TEST(PadRight, FillsCutsAndKeeps) {
   for (const Case& c : cases) EXPECT_EQ(PadRight(c.Source, c.Length, ' '), c.Expected) << c.Source;
   EXPECT_EQ(PadRight("ab", 4, '.'), "ab..");
 }
-
-TEST(PadRight, QuotedNameColumnIsThirtyThreeBytes) {
-  EXPECT_EQ(QuotedNameColumn("X-Files"), "\"X-Files\"" + std::string(24, ' '));
-  // A full 30-byte name plus its quotes still fits the column.
-  EXPECT_EQ(QuotedNameColumn(std::string(30, 'n')), "\"" + std::string(30, 'n') + "\" ");
-}
