@@ -1,70 +1,77 @@
-// The break key (SIGINT) while the update runs: QUIP acts on it at its next
+// The break key (SIGINT) while the update counts: QUIP acts on it at its next
 // console write, QUIP2 leaves it to the system; either way the compiled
 // configuration stays as it was.
+//
+// The update is held where the test needs it: its standard output has room
+// for the banner, its first line and the progress text of the first entry
+// only, so once that room is used it is counting the first set or waiting
+// to show the second. Only then does the break come; then the test reads.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <unistd.h>
 
 #include <string>
 
-#include "support/identities.h"
-#include "support/process.h"
-#include "support/records.h"
-#include "support/temp_dir.h"
+#include "e2e/e2e_fixture.h"
 
 namespace {
 
-// Big enough that counting each file takes a good part of the run.
-constexpr int kEntries = 6;
-constexpr std::size_t kFileBytes = 40u << 20;
+constexpr int kEntries = 3;
 
-void InterruptSoon(int pid, void*) {
-  usleep(20000);
-  kill(pid, SIGINT);
+struct BreakPlan {
+  bool Full = false;  // the update used up its room before the break
+};
+
+void BreakOnceHeld(const RunningChild& child, void* data) {
+  static_cast<BreakPlan*>(data)->Full = WaitUntilOutputIsFull(child);
+  kill(child.Pid, SIGINT);
 }
 
-class Break : public testing::Test {
+class Break : public testing::TestWithParam<ProgramIdentity> {
  protected:
   void SetUp() override {
-    std::string line = std::string(58, 'x') + "\r\n";
     std::string text;
-    while (text.size() < kFileBytes) text += line;
-    std::string config;
+    for (int i = 0; i < 1000; ++i) text += "A tagline of the set.\r\n";
     for (int i = 0; i < kEntries; ++i) {
-      std::string number = std::to_string(i);
-      std::string name = "t";
-      name.append(number).append(".tag");
+      std::string name = Cat("t", std::to_string(i), ".tag");
       dir.Write(name, text);
-      config += EntryRecord(std::string("Set ").append(number), name, 1);
+      original += EntryRecord(Cat("Set ", std::to_string(i)), name, 1);
     }
-    original = config;
-    dir.Write("QUIP.CFG", config);
+    dir.Write("QUIP.CFG", original);
   }
 
-  RunResult Update(const char* program) {
+  RunResult Update(BreakPlan* plan) const {
     RunOptions options;
-    options.Cwd = dir.Path;
-    options.WhileRunning = InterruptSoon;
-    return RunProcess(program, {"/U", "QUIP.CFG"}, options);
+    options.OutputRoom = static_cast<int>(HeldOutput().size());
+    options.WhileRunning = BreakOnceHeld;
+    options.WhileRunningData = plan;
+    return dir.Run(GetParam(), {"/U", "QUIP.CFG"}, options);
   }
 
-  TempDir dir;
+  // What the update writes before it waits.
+  std::string HeldOutput() const {
+    return Cat(GetParam().Banner, "\n", UpdatingLine("QUIP.CFG"), Progress("Set 0"));
+  }
+
+  RunDir dir;
   std::string original;
 };
 
-TEST_F(Break, QuipEndsAtTheNextConsoleWriteWithCaretC) {
-  RunResult run = Update(QUIP_BIN);
-  EXPECT_EQ(run.Status, 255);
-  ASSERT_GE(run.Out.size(), 3u);
-  EXPECT_EQ(run.Out.substr(run.Out.size() - 3), "^C\n");
+TEST_P(Break, EndsTheUpdateAndLeavesTheConfiguration) {
+  BreakPlan plan;
+  RunResult run = Update(&plan);
+  ASSERT_TRUE(plan.Full) << run.Out;
+  if (GetParam().IsDos) {
+    // The break is noted, and acted on at the next console write: "^C", 255.
+    EXPECT_EQ(run.Status, 255);
+    EXPECT_TRUE(run.Out.starts_with(HeldOutput())) << run.Out;
+    EXPECT_TRUE(run.Out.ends_with("^C\n")) << run.Out;
+  } else {
+    EXPECT_EQ(run.Signal, SIGINT);
+    EXPECT_EQ(run.Out.find("^C"), std::string::npos) << run.Out;
+  }
   EXPECT_EQ(dir.Read("QUIP.CFG"), original);
 }
 
-TEST_F(Break, Quip2LeavesTheBreakToTheSystem) {
-  RunResult run = Update(QUIP2_BIN);
-  EXPECT_EQ(run.Signal, SIGINT);
-  EXPECT_EQ(run.Out.find("^C"), std::string::npos);
-  EXPECT_EQ(dir.Read("QUIP.CFG"), original);
-}
+INSTANTIATE_TEST_SUITE_P(Both, Break, testing::Values(kQuip, kQuip2), IdentityName());
 
 }  // namespace

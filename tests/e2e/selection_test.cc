@@ -149,13 +149,10 @@ TEST_P(Selection, NegativeQuantityIsShownSignedAndDoesNotHang) {
   // line), and neither reads past the end of the file for it.
   RunDir dir;
   dir.OneSet("Only\r\n", -1);
-  RunOptions options;
-  options.TimeoutSeconds = 5;
-  auto start = std::chrono::steady_clock::now();
-  RunResult run = dir.Run(GetParam(), {"/D"}, options);
-  auto took = std::chrono::steady_clock::now() - start;
+  // A draw that read on past the end would take hours: the harness's
+  // timeout ends it, and TimedOut tells.
+  RunResult run = dir.Run(GetParam(), {"/D"});
   EXPECT_FALSE(run.TimedOut);
-  EXPECT_LT(took, std::chrono::seconds(2));
   std::string head =
       Screen(GetParam(), {"DEBUG: Using config file " + dir.ConfigFoundHere(GetParam()),
                           "DEBUG: tags.txt contains -1 taglines"});

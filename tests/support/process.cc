@@ -7,13 +7,18 @@
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <map>
 
 namespace {
 
@@ -59,6 +64,21 @@ void StartChild(const std::string& program, const std::vector<std::string>& args
   ChildFail("execve");
 }
 
+// Shrinks the pipe to one page and fills it so that `room` bytes are left;
+// returns the bytes written.
+std::size_t FillPipe(const int fds[2], std::size_t room) {
+  int size = fcntl(fds[1], F_SETPIPE_SZ, static_cast<int>(sysconf(_SC_PAGESIZE)));
+  if (size < 0 || static_cast<std::size_t>(size) < room) return 0;
+  std::string filler(static_cast<std::size_t>(size) - room, '#');
+  std::size_t done = 0;
+  while (done < filler.size()) {
+    ssize_t n = write(fds[1], filler.data() + done, filler.size() - done);
+    if (n <= 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  return done;
+}
+
 double Now() {
   struct timespec t;
   clock_gettime(CLOCK_MONOTONIC, &t);
@@ -81,9 +101,16 @@ RunResult RunProcess(const std::string& program, const std::vector<std::string>&
   } else if (pipe2(outPipe, O_CLOEXEC) != 0) {
     return result;
   }
+  RunningChild child;
+  std::size_t filler = 0;
+  if (options.OutputRoom >= 0 && !options.Terminal) {
+    filler = FillPipe(outPipe, static_cast<std::size_t>(options.OutputRoom));
+    child.OutFull = filler + static_cast<std::size_t>(options.OutputRoom);
+  }
+  const std::string binary = options.Unprivileged ? ReachableCopyOf(program) : program;
   pid_t pid = fork();
   if (pid == 0)
-    StartChild(program, args, options, options.Terminal ? slave : inPipe[0], outPipe[1],
+    StartChild(binary, args, options, options.Terminal ? slave : inPipe[0], outPipe[1],
                errPipe[1]);
   close(inPipe[0]);
   close(outPipe[1]);
@@ -97,7 +124,9 @@ RunResult RunProcess(const std::string& program, const std::vector<std::string>&
     }
   }
   close(inPipe[1]);
-  if (options.WhileRunning != nullptr) options.WhileRunning(pid, options.WhileRunningData);
+  child.Pid = pid;
+  child.OutFd = outPipe[0];
+  if (options.WhileRunning != nullptr) options.WhileRunning(child, options.WhileRunningData);
 
   double deadline = Now() + options.TimeoutSeconds;
   struct pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
@@ -127,6 +156,7 @@ RunResult RunProcess(const std::string& program, const std::vector<std::string>&
   }
   for (auto& fd : fds)
     if (fd.fd >= 0) close(fd.fd);
+  result.Out.erase(0, std::min(filler, result.Out.size()));
   int status = 0;
   waitpid(pid, &status, 0);
   if (WIFEXITED(status)) {
@@ -135,4 +165,57 @@ RunResult RunProcess(const std::string& program, const std::vector<std::string>&
     result.Signal = WTERMSIG(status);
   }
   return result;
+}
+
+bool WaitUntilOutputIsFull(const RunningChild& child, int seconds) {
+  double deadline = Now() + seconds;
+  while (Now() < deadline) {
+    int held = 0;
+    if (ioctl(child.OutFd, FIONREAD, &held) != 0) return false;
+    if (static_cast<std::size_t>(held) >= child.OutFull) return true;
+    // The child may have ended without filling its room; it stays to be
+    // waited for.
+    siginfo_t info = {};
+    if (waitid(P_PID, static_cast<id_t>(child.Pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+        info.si_pid != 0)
+      return false;
+    struct timespec pause = {0, 200000};
+    nanosleep(&pause, nullptr);
+  }
+  return false;
+}
+
+namespace {
+
+// Where the copies for uid 65534 live; removed when the test process ends.
+struct ReachableDir {
+  std::string Path;
+  std::map<std::string, std::string> Copies;
+  ~ReachableDir() {
+    std::error_code ec;
+    if (!Path.empty()) std::filesystem::remove_all(Path, ec);
+  }
+};
+
+ReachableDir gReachable;
+
+}  // namespace
+
+std::string ReachableCopyOf(const std::string& program) {
+  auto found = gReachable.Copies.find(program);
+  if (found != gReachable.Copies.end()) return found->second;
+  if (gReachable.Path.empty()) {
+    const char* base = getenv("TMPDIR");
+    std::string pattern =
+        std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/quip-bin.XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr) return program;
+    chmod(pattern.c_str(), 0755);
+    gReachable.Path = pattern;
+  }
+  std::string copy = gReachable.Path + "/" + std::filesystem::path(program).filename().string();
+  std::error_code ec;
+  std::filesystem::copy_file(program, copy, std::filesystem::copy_options::overwrite_existing, ec);
+  if (ec || chmod(copy.c_str(), 0755) != 0) return program;
+  gReachable.Copies[program] = copy;
+  return copy;
 }

@@ -1,8 +1,16 @@
 // Runs a program as a real process and collects what it did.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
+
+/// What a test's WhileRunning gets to know of the child.
+struct RunningChild {
+  int Pid = -1;
+  int OutFd = -1;           // the read end of its standard output (not a terminal)
+  std::size_t OutFull = 0;  // with OutputRoom: the bytes in the pipe once the room is used
+};
 
 struct RunOptions {
   std::string Cwd;                             // working directory; empty keeps the test's
@@ -11,11 +19,18 @@ struct RunOptions {
   std::vector<std::string> ExtraEnv;           // more "NAME=value" entries
   std::string Stdin;                           // bytes on standard input (else /dev/null)
   bool Terminal = false;                       // standard output (and input) on a pseudo-terminal
-  bool Unprivileged = false;                   // run as uid/gid 65534 (nobody)
-  long FileSizeLimit = -1;                     // RLIMIT_FSIZE in bytes, SIGXFSZ ignored
+  // Run as uid/gid 65534 (nobody), from a copy of the program in a
+  // directory of its own that everyone may enter, wherever the build lies.
+  bool Unprivileged = false;
+  long FileSizeLimit = -1;  // RLIMIT_FSIZE in bytes, SIGXFSZ ignored
   int TimeoutSeconds = 30;
-  // Called with the child's pid once it runs (for signals); may be empty.
-  void (*WhileRunning)(int pid, void* data) = nullptr;
+  // 0 or more: standard output is a pipe of one page, filled beforehand so
+  // that only this many bytes fit. The write that would pass them waits
+  // until WhileRunning reads; the filler is not part of Out.
+  int OutputRoom = -1;
+  // Called once the child runs (to signal it, or to wait for a sign that it
+  // has come where the test needs it); may be empty.
+  void (*WhileRunning)(const RunningChild& child, void* data) = nullptr;
   void* WhileRunningData = nullptr;
 };
 
@@ -29,3 +44,12 @@ struct RunResult {
 
 RunResult RunProcess(const std::string& program, const std::vector<std::string>& args,
                      const RunOptions& options = {});
+
+/// Waits until the child's standard output pipe holds OutFull bytes, that is
+/// until the child has used up its room and its next write would wait.
+/// False when the child has ended first, or after `seconds`.
+bool WaitUntilOutputIsFull(const RunningChild& child, int seconds = 30);
+
+/// A copy of `program` that uid 65534 can execute: in a directory this test
+/// process makes for it (mode 0755), removed when the process ends.
+std::string ReachableCopyOf(const std::string& program);
