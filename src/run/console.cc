@@ -22,8 +22,10 @@ constexpr int kAnsiOrder[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 constexpr std::uint8_t kForegroundBits = 0x0F;
 constexpr std::uint8_t kBackgroundBits = 0x70;
 
+}  // namespace
+
 // A break pressed while it is checked ends the run at the next console write.
-void ActOnBreak() {
+void ActOnPendingBreak() {
   if (!BreakIsPending()) return;
   DiscardTerminalInput();
   ConsoleResetColours();
@@ -31,8 +33,10 @@ void ActOnBreak() {
   EndProcess(255);
 }
 
+namespace {
+
 void Emit(std::string_view bytes, bool drawsText) {
-  ActOnBreak();
+  ActOnPendingBreak();
   if (!drawsText || !gTerminal || gConsoleAttr == gDrawnAttr) {
     ConsoleWriteBytes(bytes);
     return;
@@ -103,7 +107,7 @@ void ConsoleLineEnd() { Emit("\n", false); }
 void ConsoleCarriageReturn() { Emit("\r", false); }
 
 void ConsoleClear() {
-  ActOnBreak();
+  ActOnPendingBreak();
   if (gTerminal) ConsoleWriteBytes("\x1b[H\x1b[2J");
 }
 

@@ -57,6 +57,10 @@ void ConsoleCarriageReturn();
 
 void ConsoleClear();
 
+/// Ends the run as the break key does when a break is pending and checked:
+/// at every console write, and between the reads of a long count or skip.
+void ActOnPendingBreak();
+
 /// Puts the terminal's own colours back when a colour was drawn; used by the
 /// exit routine, the runtime error line and the break. No break check.
 void ConsoleResetColours();
