@@ -214,6 +214,9 @@ TEST_P(PosixMapping, TaglineBytesAreShownAsText) {
       {"C1 \xc2\x85", "C1 \u252c\u00e0"},
       {"a\tb\x7f", "a\tb\u2302"},
       {std::string("x\0y", 3), "x y"},
+      {"a\xE2\x80\xAE"
+       "b",
+       "a\uFFFDb"},  // a right-to-left override
   };
   for (const Case& c : cases) {
     dir.OneSet(c.Bytes + "\r\n", 1);

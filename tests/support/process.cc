@@ -38,8 +38,8 @@ void StartChild(const std::string& program, const std::vector<std::string>& args
   signal(SIGPIPE, SIG_DFL);
   signal(SIGINT, SIG_DFL);
   if (!options.Cwd.empty() && chdir(options.Cwd.c_str()) != 0) ChildFail("chdir");
+  signal(SIGXFSZ, SIG_DFL);
   if (options.FileSizeLimit >= 0) {
-    signal(SIGXFSZ, SIG_IGN);
     struct rlimit limit = {static_cast<rlim_t>(options.FileSizeLimit),
                            static_cast<rlim_t>(options.FileSizeLimit)};
     if (setrlimit(RLIMIT_FSIZE, &limit) != 0) ChildFail("setrlimit");
