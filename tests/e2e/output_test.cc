@@ -124,6 +124,57 @@ TEST_P(Output, AppendedLinesFollowTheMessageAsItEnds) {
   }
 }
 
+TEST_P(Output, AMessageIsTaggedOnce) {
+  // A message that ends (line ends aside) with a credit line of either
+  // program, or with one and a line after it, already holds a tagline: a
+  // hook run again on it appends nothing.
+  const std::string dos = kQuip.Credit, os2 = kQuip2.Credit;
+  const std::string warning = "WARNING: output file \"msg.txt\" already holds a tagline";
+  struct Case {
+    const char* What;
+    std::string Message;
+    bool Tagged;
+  } cases[] = {
+      {"credit line last", TextLines({"Hello", "Old one.", dos}), true},
+      {"the other program's credit line", TextLines({"Hello", "Old one.", os2}), true},
+      {"credit line, then the tagline", TextLines({"Hello", os2, "Old one."}), true},
+      {"blank lines after it", TextLines({"Hello", "Old one.", dos, "", ""}), true},
+      {"blanks after the credit line", TextLines({"Hello", dos + "  \t"}, "\n"), true},
+      {"no final line end", "Hello\n" + dos, true},
+      {"two lines after it", TextLines({"Hello", dos, "Old one.", "P.S."}), false},
+      {"a credit line inside a line", TextLines({"Hello", "see " + dos}), false},
+      {"no credit line", TextLines({"Hello", "Old one."}), false},
+  };
+  for (const Case& c : cases) {
+    Prepare("Carpe diem.", c.Message);
+    RunResult run = dir.Run(GetParam(), {"/O", "msg.txt"});
+    EXPECT_EQ(run.Status, 0) << c.What;
+    if (c.Tagged) {
+      EXPECT_EQ(run.Out, Screen(GetParam(), {"Carpe diem.", warning})) << c.What;
+      EXPECT_EQ(dir.Read("msg.txt"), c.Message) << c.What;
+    } else {
+      EXPECT_EQ(run.Out, Screen(GetParam(), {"Carpe diem."})) << c.What;
+      EXPECT_EQ(dir.Read("msg.txt"), c.Message + TextLines({"Carpe diem.", Credit()})) << c.What;
+    }
+  }
+
+  // A second run in each credit mode: tagged once, except without a credit
+  // line, which nothing marks.
+  for (const char* mode : {"/CL0", "/CL1", "/CL2"}) {
+    Prepare("Carpe diem.", "Hello\n");
+    dir.Run(GetParam(), {mode, "/O", "msg.txt"});
+    std::string once = dir.Read("msg.txt");
+    RunResult again = dir.Run(GetParam(), {mode, "/O", "msg.txt"});
+    EXPECT_EQ(again.Status, 0) << mode;
+    if (std::string(mode) == "/CL2") {
+      EXPECT_EQ(dir.Read("msg.txt"), once + "Carpe diem.\n") << mode;
+    } else {
+      EXPECT_EQ(dir.Read("msg.txt"), once) << mode;
+      EXPECT_EQ(again.Out, Screen(GetParam(), {"Carpe diem.", warning})) << mode;
+    }
+  }
+}
+
 TEST_P(Output, MissingMessageIsCreatedOnlyWithM) {
   Prepare("Carpe diem.", "");
   unlink(dir.File("msg.txt").c_str());
