@@ -35,6 +35,13 @@ constexpr std::string_view kNewFileLetters =
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 constexpr std::size_t kNewFileEnding = 6;
 
+// The new file of a replacement is named ".<name>.<ending>", its name cut
+// where a long one would make that longer than a name may be.
+constexpr std::size_t kLongestName = 255;
+std::string_view NewFileStem(const std::string& name) {
+  return std::string_view(name).substr(0, kLongestName - kNewFileEnding - 2);
+}
+
 int OpenDirectory(int at, const char* name, bool follow) {
   int flags = O_PATH | O_DIRECTORY | O_CLOEXEC | (follow ? 0 : O_NOFOLLOW);
   int fd;
@@ -244,7 +251,9 @@ int OsCreateNewFile(const OsPlace& place, std::string* newName, int* fd) {
     unsigned char random[kNewFileEnding];
     if (getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random))
       return ErrorNumberFor(errno, "");
-    std::string name = "." + place.Name + ".";
+    std::string name = ".";
+    name += NewFileStem(place.Name);
+    name += '.';
     for (unsigned char r : random) name += kNewFileLetters[r % kNewFileLetters.size()];
     if (FaultFires(FaultKind::Open)) return ErrorNumberFor(errno, "");
     int got =
@@ -281,7 +290,7 @@ void OsRemoveStaleNewFiles(const OsPlace& place) {
   }
   uid_t me = geteuid();
   while (struct dirent* entry = readdir(dir)) {
-    if (!IsNewFileName(entry->d_name, place.Name)) continue;
+    if (!IsNewFileName(entry->d_name, NewFileStem(place.Name))) continue;
     struct stat st;
     if (fstatat(place.DirFd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
     if (S_ISREG(st.st_mode) && st.st_uid == me) unlinkat(place.DirFd, entry->d_name, 0);

@@ -97,7 +97,14 @@ int Replace(Rewrite* rewrite, bool* inPlace) {
     return rc;
   }
   gPending = rewrite;
-  bool kept = existed ? OsCopyAttributes(rewrite->TargetFd, fd) : OsSetNewFileMode(fd) == 0;
+  if (existed)
+    rc = OsCopyAttributes(rewrite->TargetFd, fd) ? 0 : kAccessDenied;
+  else
+    rc = OsSetNewFileMode(fd);
+  // Attributes that cannot be kept are no failure: the file is rewritten
+  // in place instead, where it keeps them all.
+  bool kept = rc == 0;
+  if (!kept && existed) rc = 0;
   if (kept) rc = OsWriteAll(fd, rewrite->Bytes.data(), rewrite->Bytes.size());
   if (kept && rc == 0) rc = OsSync(fd);
   int closed = OsClose(fd, true);
