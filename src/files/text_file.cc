@@ -21,6 +21,7 @@ void ResetFile(TextFile& file) {
   file.IsDevice = false;
   file.IsTerminal = false;
   file.AtPhysicalEnd = false;
+  file.AtFileStart = false;
   file.LfLineEnds = false;
   file.WriteFailed = false;
   file.Appending = false;
@@ -147,6 +148,16 @@ int PrepareAppend(TextFile& file, off_t size) {
   return rc;
 }
 
+// Editors on other systems start UTF-8 files with a byte-order mark. It is
+// no text of the first line: left there, it would make a comment line of a
+// text configuration a value line, and the first tagline carry it.
+void PassOverByteOrderMark(TextFile& file) {
+  static constexpr unsigned char kMark[] = {0xEF, 0xBB, 0xBF};
+  file.AtFileStart = false;
+  if (file.Len >= sizeof kMark && std::memcmp(file.Buffer, kMark, sizeof kMark) == 0)
+    file.Pos = sizeof kMark;
+}
+
 // Makes sure a byte is buffered; false at the physical end or on a failure.
 bool FillBuffer(TextFile& file) {
   if (file.Pos < file.Len) return true;
@@ -157,6 +168,13 @@ bool FillBuffer(TextFile& file) {
   file.Len = got;
   if (rc != 0) SetFileResult(rc);
   if (got == 0) file.AtPhysicalEnd = true;
+  if (file.AtFileStart) {
+    // The first read of a regular file holds its first three bytes whenever
+    // the file has them. Every reading routine comes through here, so
+    // reading, skipping and the end test all start after the mark.
+    PassOverByteOrderMark(file);
+    return FillBuffer(file);
+  }
   return got != 0;
 }
 
@@ -189,6 +207,10 @@ void OpenTextRead(TextFile& file, std::string_view name) {
   if (rc != 0) return FailOpen(file, rc);
   file.OwnsFd = true;
   file.State = TextState::Reading;
+  // Standard input is read from where it stands, which need not be the
+  // start of a file (the shell may have read from it already), so a mark
+  // there is not passed over.
+  file.AtFileStart = true;
 }
 
 void CreateText(TextFile& file, std::string_view name) {

@@ -4,7 +4,9 @@
 // physical end of the file end the data: after a Ctrl-Z nothing more is ever
 // read, and reading at the end gives the empty line however often it is
 // repeated. A line longer than the capacity asked for keeps its first
-// capacity-many bytes and counts as one line.
+// capacity-many bytes and counts as one line. A UTF-8 byte-order mark as the
+// first bytes of a file opened by name is passed over: line 1 is the line
+// after it.
 //
 // Writing collects bytes in the buffer, written out when it is full and when
 // the file is closed; a file that is not a regular file (the terminal, a
@@ -38,6 +40,7 @@ struct TextFile {
   bool IsDevice = false;       // not a regular file: written out after every operation
   bool IsTerminal = false;     // bytes are shown as text, never as control sequences
   bool AtPhysicalEnd = false;  // reading: read() has reported the end
+  bool AtFileStart = false;    // reading: nothing read yet of a file opened by name
   bool LfLineEnds = false;     // writing: line ends are LF, to match the file's own
   bool WriteFailed = false;    // a write-out has failed since the file was opened
   // Appending to a regular file: what puts it back as it was.
@@ -50,8 +53,9 @@ struct TextFile {
   unsigned char Buffer[kTextBufferSize];
 };
 
-/// Opens an existing file for reading from its first byte; a missing file
-/// leaves 2. "" reads standard input.
+/// Opens an existing file for reading from its first byte, or from the byte
+/// after a UTF-8 byte-order mark; a missing file leaves 2. "" reads standard
+/// input, from where it stands.
 void OpenTextRead(TextFile& file, std::string_view name);
 
 /// Creates the file for writing, or empties it when it exists. "" writes to
