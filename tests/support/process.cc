@@ -110,8 +110,7 @@ RunResult RunProcess(const std::string& program, const std::vector<std::string>&
   const std::string binary = options.Unprivileged ? ReachableCopyOf(program) : program;
   pid_t pid = fork();
   if (pid == 0)
-    StartChild(binary, args, options, options.Terminal ? slave : inPipe[0], outPipe[1],
-               errPipe[1]);
+    StartChild(binary, args, options, options.Terminal ? slave : inPipe[0], outPipe[1], errPipe[1]);
   close(inPipe[0]);
   close(outPipe[1]);
   close(errPipe[1]);
