@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <pwd.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -46,16 +47,30 @@ TEST_F(HomeName, TildeSlashIsTheHomeDirectory) {
     EXPECT_EQ(ResolveHomeName(name), name);
 }
 
+// The home directory of the user's entry in the local password file, which
+// is what the programs consult; nullopt when the user has no entry there.
+std::optional<std::string> PasswordFileHome() {
+  FILE* file = fopen("/etc/passwd", "re");
+  if (file == nullptr) return std::nullopt;
+  std::optional<std::string> home;
+  while (struct passwd* entry = fgetpwent(file))
+    if (entry->pw_uid == getuid()) {
+      home = entry->pw_dir;
+      break;
+    }
+  fclose(file);
+  return home;
+}
+
 TEST_F(HomeName, WithoutHomeThePasswordEntryOfTheUser) {
-  // The test program may use the system's own lookup as the reference.
-  struct passwd* entry = getpwuid(getuid());
-  ASSERT_NE(entry, nullptr);
-  std::string expected =
-      std::string(entry->pw_dir) + (std::string(entry->pw_dir) == "/" ? "" : "/");
+  std::optional<std::string> home = PasswordFileHome();
+  // Without any home directory, "~/" names no file: a name with a byte 0.
+  std::string expected(1, '\0');
+  if (home) expected = *home + (home->ends_with('/') ? "" : "/") + "kitchen.tag";
   unsetenv("HOME");
-  EXPECT_EQ(ResolveHomeName("~/kitchen.tag"), expected + "kitchen.tag");
+  EXPECT_EQ(ResolveHomeName("~/kitchen.tag"), expected);
   setenv("HOME", "", 1);
-  EXPECT_EQ(ResolveHomeName("~/kitchen.tag"), expected + "kitchen.tag");
+  EXPECT_EQ(ResolveHomeName("~/kitchen.tag"), expected);
 }
 
 }  // namespace
