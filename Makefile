@@ -8,7 +8,7 @@ CPACK ?= cpack
 PREFIX ?= /usr/local
 DESTDIR ?=
 
-.PHONY: all configure test clean demo install package bench check-sanitize fuzz format check-format
+.PHONY: all configure test clean demo install uninstall package bench check-sanitize fuzz format check-format
 
 all: configure
 	$(CMAKE) --build $(BUILD) -j $(JOBS)
@@ -27,9 +27,14 @@ demo: configure
 	$(CMAKE) --build $(BUILD) -j $(JOBS) --target quip quip2
 	sh scripts/demo.sh $(BUILD)
 
-# bin/quip, bin/quip2 and their manual pages under $(DESTDIR)$(PREFIX).
+# bin/quip, bin/quip2, their manual pages and the guide under
+# $(DESTDIR)$(PREFIX). Without DESTDIR the install keeps a manifest of what it
+# put there, from which `make uninstall PREFIX=...` removes exactly that.
 install: all
-	DESTDIR="$(DESTDIR)" $(CMAKE) --install $(BUILD) --prefix "$(PREFIX)"
+	sh scripts/install.sh install $(BUILD) $(CMAKE) "$(PREFIX)" "$(DESTDIR)"
+
+uninstall: configure
+	sh scripts/install.sh uninstall $(BUILD) "$(PREFIX)" "$(DESTDIR)"
 
 # A Debian package (quipsmith_<version>_<arch>.deb) in $(BUILD).
 package: all

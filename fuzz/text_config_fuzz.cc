@@ -10,9 +10,9 @@
 //
 // The routine runs in a directory of its own, holding nothing but the text
 // configuration, so the tagline file names it tests resolve there. An input
-// whose lines could name a file outside it (a line beginning with "/", or
-// any "..") is passed over: a device or a file of unbounded size there
-// would only stall the fuzzer.
+// whose lines could name a file outside it (a line beginning with "/" or
+// "~/", or any "..") is passed over: a device or a file of unbounded size
+// there would only stall the fuzzer.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -42,8 +42,13 @@ constexpr std::size_t kQuantityCapacity = 160;
 // corpus.
 FUZZ_MODEL bool CouldLeaveTheDirectory(std::string_view text) {
   if (text.find("..") != std::string_view::npos) return true;
-  for (std::size_t i = 0; i < text.size(); ++i)
-    if (text[i] == '/' && (i == 0 || text[i - 1] == '\r' || text[i - 1] == '\n')) return true;
+  // The first line begins after a byte-order mark, if there is one.
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    bool lineStart = i == 0 || text[i - 1] == '\r' || text[i - 1] == '\n';
+    // "/" begins an absolute name, "~/" a name under the home directory.
+    if (lineStart && (text[i] == '/' || text.substr(i).starts_with("~/"))) return true;
+  }
   return false;
 }
 

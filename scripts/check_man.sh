@@ -37,8 +37,19 @@ for page in "$@"; do
       done
       for word in "/?" "/C?" "/C??" "--help" "--version" "/C text-config" \
           "/U compiled-config" "/AC config" "/AT" "/CL0" "/CL1" "/CL2" "/D" \
-          "/M" "/M-" "/O message" "/P" "/P-" "QUIP.CFG" "PATH"; do
+          "/M" "/M-" "/O message" "/P" "/P-" "QUIP.CFG" "PATH" "HOME" "~/"; do
         printf '%s\n' "$text" | grep -qF -- "$word" || fail "$page: does not name $word"
+      done
+      # The synopsis gives the forms of a command line; SEE ALSO leads to
+      # the related program and to the user guide.
+      synopsis=$(printf '%s\n' "$text" | sed -n '/^SYNOPSIS$/,/^DESCRIPTION$/p')
+      for form in "[switch]..." "/C text-config compiled-config" "/U compiled-config"; do
+        printf '%s\n' "$synopsis" | grep -qF -- "$(basename "$page" .1) $form" ||
+          fail "$page: SYNOPSIS has no form $form"
+      done
+      see_also=$(printf '%s\n' "$text" | sed -n '/^SEE ALSO$/,$p')
+      for word in "fortune(6)" "/usr/share/doc/quipsmith/README.md"; do
+        printf '%s\n' "$see_also" | grep -qF -- "$word" || fail "$page: SEE ALSO does not name $word"
       done
       # The page of each program is named after it.
       name=$(basename "$page" .1)

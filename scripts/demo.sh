@@ -16,10 +16,12 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/quip-demo.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 trap 'exit 130' HUP INT TERM
 
-# The tagline file names in quip.txt are relative, so the copy is used from
-# inside the scratch directory.
+# The tagline file names in quip.txt begin with "~/": the scratch directory
+# stands in for the home directory, so the demo touches nothing of yours.
 cp -R "$source_dir/examples/." "$work/"
 cd "$work"
+HOME=$work
+export HOME
 
 show() { printf '\n$ %s\n' "$*"; }
 

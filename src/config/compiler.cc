@@ -8,6 +8,7 @@
 #include "config/quantity.h"
 #include "files/file_exists.h"
 #include "files/file_result.h"
+#include "files/home_name.h"
 #include "run/console.h"
 #include "run/pad_right.h"
 #include "run/run_control.h"
@@ -47,9 +48,16 @@ void WarnConversion(std::size_t position, std::string_view line) {
 ConfigGroup ReadGroup(TextFile& file) {
   ConfigGroup group;
   group.Name = ReadConfigLine(file).substr(0, kNameCapacity);
-  group.FileName = ReadConfigLine(file).substr(0, kFileNameCapacity);
-  bool fileExists = FileExists(group.FileName);
-  if (!fileExists) ConsoleLine("WARNING: tagline file \"", group.FileName, "\" does not exist");
+  std::string fileNameLine = ReadConfigLine(file);
+  group.FileName = fileNameLine.substr(0, kFileNameCapacity);
+  std::string taglineFile = ResolveHomeName(group.FileName);
+  bool fileExists = FileExists(taglineFile);
+  // The cut name is stored all the same; "does not exist" would blame a
+  // name the user never wrote.
+  if (fileNameLine.size() > kFileNameCapacity)
+    ConsoleLine("WARNING: tagline file name \"", fileNameLine, "\" is longer than 70 characters");
+  else if (!fileExists)
+    ConsoleLine("WARNING: tagline file \"", group.FileName, "\" does not exist");
   std::string quantityLine = ReadConfigLine(file).substr(0, kQuantityLineCapacity);
   QuantityConversion conversion = ConvertQuantity(quantityLine);
   if (conversion.Converted)
@@ -57,7 +65,7 @@ ConfigGroup ReadGroup(TextFile& file) {
   else
     WarnConversion(conversion.FailPosition, quantityLine);
   // A quantity left to the program is the file's line count.
-  if (fileExists && group.Quantity == 0) group.Quantity = CountLines(group.FileName);
+  if (fileExists && group.Quantity == 0) group.Quantity = CountLines(taglineFile);
   return group;
 }
 

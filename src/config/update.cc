@@ -6,6 +6,7 @@
 #include "config/config_entry.h"
 #include "config/count_lines.h"
 #include "files/file_exists.h"
+#include "files/home_name.h"
 #include "run/console.h"
 #include "run/pad_right.h"
 #include "run/run_control.h"
@@ -17,7 +18,7 @@ void UpdateEntry(ConfigEntry& entry) {
   SetWholeAttr(kLightGrey);
   ConsoleWriteNameColumn(EntryName(entry));
   ConsoleCarriageReturn();
-  std::int32_t count = CountLines(EntryFileName(entry));
+  std::int32_t count = CountLines(ResolveHomeName(EntryFileName(entry)));
   if (count == EntryQuantity(entry)) return;
   SetWholeAttr(kCyan);
   ConsoleWriteNameColumn(EntryName(entry));

@@ -15,6 +15,16 @@
 
 namespace {
 
+// Editors on other systems start UTF-8 files with a byte-order mark. It is
+// no text of the first line: left there, it would make a comment line of a
+// text configuration a value line, and the first tagline carry it.
+void PassOverByteOrderMark(TextFile& file) {
+  static constexpr unsigned char kMark[] = {0xEF, 0xBB, 0xBF};
+  file.AtFileStart = false;
+  if (file.Len >= sizeof kMark && std::memcmp(file.Buffer, kMark, sizeof kMark) == 0)
+    file.Pos = sizeof kMark;
+}
+
 // Makes sure a byte is buffered; false at the physical end or on a failure.
 bool FillBuffer(TextFile& file) {
   if (file.Pos < file.Len) return true;
@@ -28,6 +38,13 @@ bool FillBuffer(TextFile& file) {
   file.Len = got;
   if (rc != 0) SetFileResult(rc);
   if (got == 0) file.AtPhysicalEnd = true;
+  if (file.AtFileStart) {
+    // The first read of a regular file holds its first three bytes whenever
+    // the file has them. Every reading routine comes through here, so
+    // reading, skipping and the end test all start after the mark.
+    PassOverByteOrderMark(file);
+    return FillBuffer(file);
+  }
   return got != 0;
 }
 
@@ -57,6 +74,7 @@ void ResetTextFile(TextFile& file) {
   file.IsDevice = false;
   file.IsTerminal = false;
   file.AtPhysicalEnd = false;
+  file.AtFileStart = false;
   file.LfLineEnds = true;
   file.WriteFailed = false;
   file.Appending = false;
@@ -93,6 +111,10 @@ void OpenTextRead(TextFile& file, std::string_view name) {
   if (rc == 0 && !info.IsRegular) rc = kFileNotFound;
   if (rc != 0) return FailTextOpen(file, rc);
   file.State = TextState::Reading;
+  // Standard input is read from where it stands, which need not be the
+  // start of a file (the shell may have read from it already), so a mark
+  // there is not passed over.
+  file.AtFileStart = true;
 }
 
 std::string ReadLine(TextFile& file, std::size_t capacity) {

@@ -4,8 +4,10 @@
 // physical end of the file end the data: after a Ctrl-Z nothing more is ever
 // read, and reading at the end gives the empty line however often it is
 // repeated. A line longer than the capacity asked for keeps its first
-// capacity-many bytes and counts as one line. Only regular files are read
-// (and standard input): any other file is one that does not exist.
+// capacity-many bytes and counts as one line. A UTF-8 byte-order mark as the
+// first bytes of a file opened by name is passed over: line 1 is the line
+// after it. Only regular files are read (and standard input): any other
+// file is one that does not exist.
 //
 // Writing collects bytes in the buffer, written out when it is full and when
 // the file is closed; a file that is not a regular file (the terminal, a
@@ -48,6 +50,7 @@ struct TextFile {
   bool IsDevice = false;       // not a regular file: written out after every operation
   bool IsTerminal = false;     // bytes are shown as text, never as control sequences
   bool AtPhysicalEnd = false;  // reading: read() has reported the end
+  bool AtFileStart = false;    // reading: nothing read yet of a file opened by name
   bool LfLineEnds = true;      // writing: LF, or CR LF to match the file's own line ends
   bool WriteFailed = false;    // a write-out has failed since the file was opened
   // Appending to a regular file: where the lines go and what puts it back.
@@ -63,10 +66,11 @@ struct TextFile {
   unsigned char Buffer[kTextBufferSize];
 };
 
-/// Opens an existing regular file for reading from its first byte; a
-/// missing file, or one that is not a regular file (a FIFO, a device),
-/// leaves 2. It is opened without waiting, so a FIFO put in a file's place
-/// cannot hold the run. "" reads standard input.
+/// Opens an existing regular file for reading from its first byte, or from
+/// the byte after a UTF-8 byte-order mark; a missing file, or one that is not
+/// a regular file (a FIFO, a device), leaves 2. It is opened without
+/// waiting, so a FIFO put in a file's place cannot hold the run. "" reads
+/// standard input, from where it stands.
 void OpenTextRead(TextFile& file, std::string_view name);
 
 /// Creates the file when it does not exist, for writing. An existing file is

@@ -8,6 +8,7 @@
 #include "files/file_result.h"
 #include "files/text_file.h"
 #include "output/selection.h"
+#include "output/tagline_cut.h"
 #include "run/console.h"
 #include "run/run_control.h"
 #include "run/settings.h"
@@ -71,7 +72,7 @@ void AppendTagline() {
 
 void WriteTaglineToOutput() {
   if (gSettings.UsePeriods && !StartsWithPeriods())
-    ChosenTagline = ChosenTagline.insert(0, "... ").substr(0, kTaglineCapacity);
+    ChosenTagline = CutToTagline(ChosenTagline.insert(0, "... "));
   const std::string& path = gSettings.OutputPath;
   if (FileExists(path)) {
     if (gSettings.DebugMode) ConsoleLine("DEBUG: Appending tagline to \"", path, "\"");

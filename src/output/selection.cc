@@ -3,9 +3,11 @@
 #include "config/config_entry.h"
 #include "files/file_exists.h"
 #include "files/file_result.h"
+#include "files/home_name.h"
 #include "files/text_file.h"
 #include "output/output_file.h"
 #include "output/random.h"
+#include "output/tagline_cut.h"
 #include "run/console.h"
 #include "run/run_control.h"
 #include "run/settings.h"
@@ -24,7 +26,7 @@ const ConfigEntry& DrawEntry() {
   if (EntryCount > 0) {
     for (int draw = 0; draw < kEntryDraws; ++draw) {
       int slot = RandomBelow(static_cast<RandomWord>(EntryCount)) + 1;
-      if (FileExists(EntryFileName(*EntryTable[slot]))) return *EntryTable[slot];
+      if (FileExists(ResolveHomeName(EntryFileName(*EntryTable[slot])))) return *EntryTable[slot];
     }
   }
   FailWith("config does not have enough valid tagline filenames");
@@ -44,7 +46,7 @@ void DrawLine(const ConfigEntry& entry) {
   auto range = static_cast<RandomWord>(static_cast<std::uint32_t>(EntryQuantity(entry)));
   for (int draw = 0; draw < kLineDraws; ++draw) {
     std::uint32_t line = static_cast<std::uint32_t>(RandomBelow(range)) + 1;
-    ChosenTagline = ReadTaglineAt(line, EntryFileName(entry));
+    ChosenTagline = ReadTaglineAt(line, ResolveHomeName(EntryFileName(entry)));
     if (!ChosenTagline.empty()) return;
   }
   FailWith("tagline file has too many empty lines");
@@ -58,7 +60,8 @@ std::string ReadTaglineAt(std::uint32_t lineNumber, std::string_view fileName) {
   CheckFileResult();
   // Past the end of the data nothing more is read, however far the line is.
   std::string line;
-  if (SkipLines(file, lineNumber - 1) == lineNumber - 1) line = ReadLine(file, kTaglineCapacity);
+  if (SkipLines(file, lineNumber - 1) == lineNumber - 1)
+    line = TaglineOfLine(ReadLine(file, kTaglineReadCapacity));
   CheckFileResult();
   CloseText(file);
   CheckFileResult();

@@ -16,7 +16,8 @@ extern std::string ChosenTagline;
 /// or ends the run through FailWith.
 void OutputTagline();
 
-/// Line `lineNumber` (from 1) of the file, its first 160 bytes; empty when
-/// the data ends before it. Lines before it are skipped, not kept. Any file
-/// failure ends the run with the runtime error line.
+/// Line `lineNumber` (from 1) of the file, cut to 160 bytes as TaglineOfLine
+/// says (tagline_cut.h); empty when the data ends before it. Lines before it
+/// are skipped, not kept. Any file failure ends the run with the runtime
+/// error line.
 std::string ReadTaglineAt(std::uint32_t lineNumber, std::string_view fileName);

@@ -20,6 +20,10 @@ std::string FileWarning(const std::string& fileName) {
   return "WARNING: tagline file \"" + fileName + "\" does not exist";
 }
 
+std::string LongNameWarning(const std::string& line) {
+  return Cat("WARNING: tagline file name \"", line, "\" is longer than 70 characters");
+}
+
 std::string ConversionWarning(int position, const std::string& line) {
   return Cat("WARNING: numeric conversion at position", std::to_string(position), " of \"", line,
              "\"");
@@ -281,22 +285,28 @@ TEST_P(Compiler, NameCutInsideAUtf8CharacterIsShownAsItsOwnPiece) {
                          kClosingBlank));
 }
 
-TEST_P(Compiler, NamesAndFileNamesAreCutBeforeTheExistenceTest) {
+TEST_P(Compiler, LongFileNamesAreReportedWholeAndStoredCut) {
+  // Names and file names are cut before the existence test and the count;
+  // a file name line of more than 70 bytes is reported as it was read (up
+  // to 255 bytes) in place of the "does not exist" warning.
   std::string longName;
   while (longName.size() < 300) longName += "abcdefghij";
   const std::string cutFile = std::string(70, 'a');
   const std::string fullFile = std::string(70, 'b') + "0123456789";
+  const std::string overLine = std::string(70, 'c') + std::string(230, 'd');
   Dir.Write(cutFile, NumberedLines(3));
   Dir.Write(fullFile, NumberedLines(9));  // only its full 80-character name exists
   ExpectGroupsCompile(
       {
-          {longName, cutFile + "0123456789", "0", {}, 3},
-          {"Second", fullFile, "0", {FileWarning(std::string(70, 'b'))}, 0},
+          {longName, cutFile + "0123456789", "0", {LongNameWarning(cutFile + "0123456789")}, 3},
+          {"Second", fullFile, "0", {LongNameWarning(fullFile)}, 0},
+          {"Third", overLine, "0", {LongNameWarning(overLine.substr(0, 255))}, 0},
+          {"Fourth", std::string(70, 'b'), "0", {FileWarning(std::string(70, 'b'))}, 0},
       },
       true);
   // Each stored string is the cut one (the helper cuts as the record does).
   std::string written = Dir.Read("out.cfg");
-  ASSERT_EQ(written.size(), 222u);
+  ASSERT_EQ(written.size(), 444u);
   EXPECT_EQ(written[0], 30);
   EXPECT_EQ(written.substr(1, 30), longName.substr(0, 30));
   EXPECT_EQ(written[31], 70);

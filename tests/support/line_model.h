@@ -3,7 +3,8 @@
 // hold the real reader and scanners against: CR, CR LF and a lone LF each
 // end a line; a Ctrl-Z or the end of the bytes ends the data; a last line
 // without a line end is a line when it holds a byte; a line read with a
-// capacity keeps its first capacity-many bytes.
+// capacity keeps its first capacity-many bytes; a UTF-8 byte-order mark as
+// the file's first three bytes is no part of its first line.
 #pragma once
 
 #include <cstddef>
@@ -29,6 +30,7 @@ namespace model {
 LINE_MODEL_FN inline std::vector<std::string> SplitLines(std::string_view data,
                                                          std::size_t capacity = std::string::npos) {
   std::vector<std::string> lines;
+  if (data.starts_with("\xEF\xBB\xBF")) data.remove_prefix(3);
   std::size_t start = 0;  // where the line being looked at began
   std::size_t i = 0;
   for (; i < data.size(); ++i) {

@@ -174,6 +174,24 @@ TEST(TerminalText, NoPieceYieldsAControlOrInvalidUtf8) {
   }
 }
 
+TEST(TerminalText, ValidUtf8IsAskedOfTheBytesAlone) {
+  // C1 controls and ASCII alone are valid UTF-8, though the console shows
+  // them as code page 437; a character cut at the end is not.
+  const std::pair<std::string, bool> cases[] = {
+      {"", true},
+      {"plain", true},
+      {"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9D\x84\x9E", true},
+      {"\xC2\x9B", true},
+      {"\xC3", false},
+      {"ab\xE2\x82", false},
+      {"\x82", false},
+      {"\xC0\x80", false},          // overlong
+      {"\xED\xA0\x80", false},      // surrogate
+      {"\xF4\x90\x80\x80", false},  // above U+10FFFF
+  };
+  for (const auto& [text, valid] : cases) EXPECT_EQ(IsValidUtf8(text), valid) << Hex(text);
+}
+
 TEST(TerminalText, TheCheckerRejectsWhatItMust) {
   EXPECT_TRUE(IsSafeUtf8("ok \xC3\xA9\t"));
   EXPECT_FALSE(IsSafeUtf8("\x1B[0m"));

@@ -83,6 +83,26 @@ TEST_F(TextFileTest, LineEndsCapacitiesAndEndOfData) {
       {b300 + "\r\n" + a200 + "\r", 255, {std::string(255, 'b'), a200}},
       {"abcdef\nxy\r\n", 3, {"abc", "xy"}},
       {"abc\r\nd\n\n", 1, {"a", "d", ""}},
+      // A UTF-8 byte-order mark is passed over at the first byte only.
+      {"\xEF\xBB\xBF"
+       "A\r\nB",
+       160,
+       {"A", "B"}},
+      {"\xEF\xBB\xBF", 160, {}},
+      {"\xEF\xBB\xBF\r\n", 160, {""}},
+      {"\xEF\xBB\xBF\x1Ax", 160, {}},
+      {"\xEF\xBB\xBF"
+       "abcdef",
+       2,
+       {"ab"}},
+      {"\xEF\xBB\xBF\xEF\xBB\xBFx", 160, {"\xEF\xBB\xBFx"}},
+      {"\xEF\xBBx", 160, {"\xEF\xBBx"}},
+      {"A\r\n\xEF\xBB\xBF"
+       "B",
+       160,
+       {"A",
+        "\xEF\xBB\xBF"
+        "B"}},
   };
   for (const Case& c : cases) {
     dir.Write("t.txt", c.Bytes);
@@ -203,6 +223,10 @@ TEST_F(TextFileTest, SkipLinesMovesAsReadLineWould) {
   files.push_back("z");
   files.push_back("a\rz\x1A");
   files.push_back(std::string(200, 'a') + "\r\nnext");
+  files.push_back("\xEF\xBB\xBF");
+  files.push_back("\xEF\xBB\xBF\nB\r\n");
+  // After the mark, a CR LF split by the end of the first buffer.
+  files.push_back("\xEF\xBB\xBF" + std::string(kTextBufferSize - 4, 'q') + "\r\nnext");
   for (const std::string& bytes : files) {
     Lines lines = model::SplitLines(bytes, 160);
     OpenTextRead(*file, dir.Write("t.txt", bytes));
