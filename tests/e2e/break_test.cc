@@ -1,13 +1,17 @@
 // The break key (SIGINT) while the update counts: QUIP acts on it at its next
 // console write, QUIP2 leaves it to the system; either way the compiled
-// configuration stays as it was.
+// configuration stays as it was. A quiet QUIP writes its "^C" to standard
+// error, with the other messages.
 //
 // The update is held where the test needs it: its standard output has room
 // for the banner, its first line and the progress text of the first entry
 // only, so once that room is used it is counting the first set or waiting
 // to show the second. Only then does the break come; then the test reads.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -70,6 +74,42 @@ TEST_P(Break, EndsTheUpdateAndLeavesTheConfiguration) {
     EXPECT_EQ(run.Out.find("^C"), std::string::npos) << run.Out;
   }
   EXPECT_EQ(dir.Read("QUIP.CFG"), original);
+}
+
+// A quiet update writes nothing to standard output to be held by, so it is
+// held where it counts a FIFO listed as a tagline file: the break comes once
+// the update has opened it, and the end of the FIFO only after the break.
+void BreakWhileCountingFifo(const RunningChild& child, void* data) {
+  // Opening for writing without waiting succeeds only once a reader has the
+  // FIFO open; a child that never gets there is not waited for forever.
+  const char* fifo = static_cast<const std::string*>(data)->c_str();
+  int fd = -1;
+  for (int tries = 0; fd < 0 && tries < 30000; ++tries) {
+    fd = open(fifo, O_WRONLY | O_NONBLOCK);
+    if (fd < 0) usleep(1000);
+  }
+  kill(child.Pid, SIGINT);
+  if (fd >= 0) close(fd);
+}
+
+TEST_P(Break, QuietWritesTheCaretCToStandardError) {
+  std::string fifo = dir.File("held.tag");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::string config = EntryRecord("Held", "held.tag", 3) + EntryRecord("Set", "t0.tag", 1);
+  dir.Write("QUIP.CFG", config);
+  RunOptions options;
+  options.WhileRunning = BreakWhileCountingFifo;
+  options.WhileRunningData = &fifo;
+  RunResult run = dir.Run(GetParam(), {"-q", "/U", "QUIP.CFG"}, options);
+  EXPECT_EQ(run.Out, "");
+  if (GetParam().IsDos) {
+    EXPECT_EQ(run.Status, 255);
+    EXPECT_EQ(run.Err, "^C\n");
+  } else {
+    EXPECT_EQ(run.Signal, SIGINT);
+    EXPECT_EQ(run.Err, "");
+  }
+  EXPECT_EQ(dir.Read("QUIP.CFG"), config);
 }
 
 INSTANTIATE_TEST_SUITE_P(Both, Break, testing::Values(kQuip, kQuip2), IdentityName());
