@@ -78,8 +78,11 @@ bool DecodeAll(std::string_view s, std::vector<std::uint32_t>* out) {
 }
 
 bool IsControlByte(unsigned char b) { return (b < 0x20 && b != 0x09) || b == 0x7F; }
+bool IsBidiControl(std::uint32_t cp) {
+  return (cp >= 0x202A && cp <= 0x202E) || (cp >= 0x2066 && cp <= 0x2069);
+}
 bool IsControlPoint(std::uint32_t cp) {
-  return (cp < 0x20 && cp != 0x09) || (cp >= 0x7F && cp <= 0x9F);
+  return (cp < 0x20 && cp != 0x09) || (cp >= 0x7F && cp <= 0x9F) || IsBidiControl(cp);
 }
 
 // The rendering that reaches a terminal: valid, nothing a terminal acts on.
@@ -152,6 +155,9 @@ void CheckPiece(std::string_view piece) {
     if (in[i] < 0x80 && IsControlByte(static_cast<unsigned char>(in[i]))) {
       anyControl = true;
       FUZZ_CHECK(points[i] == Cp437Of(static_cast<unsigned char>(in[i])));
+    } else if (IsBidiControl(in[i])) {
+      anyControl = true;
+      FUZZ_CHECK(points[i] == 0xFFFD);
     } else {
       FUZZ_CHECK(points[i] == in[i]);
     }

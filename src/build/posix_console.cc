@@ -68,5 +68,8 @@ bool BreakWasPressed() { return gBreakPressed != 0; }
 
 void ProcessSetup() {
   signal(SIGPIPE, SIG_IGN);
+  // Passing a file size limit is a write that fails (EFBIG), put back like
+  // any other, not the end of the process half way through a file.
+  signal(SIGXFSZ, SIG_IGN);
   sigaction(SIGINT, nullptr, &gInheritedInt);
 }

@@ -24,7 +24,7 @@ bool BreakWasPressed();
 /// are case-sensitive on POSIX); empty when there is none.
 std::string EnvironmentValue(std::string_view name);
 
-/// Called once at start-up: SIGPIPE is ignored, so a write to a closed pipe
-/// fails with EPIPE instead of ending the process; the inherited SIGINT
-/// disposition is remembered.
+/// Called once at start-up: SIGPIPE and SIGXFSZ are ignored, so a write to a
+/// closed pipe or past the file size limit fails (EPIPE, EFBIG) instead of
+/// ending the process; the inherited SIGINT disposition is remembered.
 void ProcessSetup();

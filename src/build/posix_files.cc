@@ -3,12 +3,11 @@
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
-#include <limits.h>
-#include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "build/fault_seam.h"
 #include "build/identity.h"
 #include "files/error_numbers.h"
 
@@ -17,6 +16,18 @@ namespace {
 bool IsDirectory(const std::string& path) {
   struct stat st;
   return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+void FillInfo(const struct stat& st, OsFileInfo* info) {
+  info->IsRegular = S_ISREG(st.st_mode);
+  info->IsDirectory = S_ISDIR(st.st_mode);
+  info->Size = st.st_size;
+  info->Permissions = st.st_mode & 07777;
+  info->Owner = st.st_uid;
+  info->Group = st.st_gid;
+  info->Links = st.st_nlink;
+  info->Device = st.st_dev;
+  info->Inode = st.st_ino;
 }
 
 }  // namespace
@@ -59,6 +70,7 @@ int OsOpen(std::string_view path, int flags, int* fd, mode_t mode) {
   // The kernel would read such a name only up to its byte 0 and open a
   // different file; it names none.
   if (NameHasNul(path)) return kFileNotFound;
+  if (FaultFires(FaultKind::Open)) return ErrorNumberFor(errno, path);
   std::string name(path);
   int got;
   do {
@@ -70,19 +82,20 @@ int OsOpen(std::string_view path, int flags, int* fd, mode_t mode) {
 }
 
 int OsRead(int fd, void* buffer, std::size_t size, std::size_t* got) {
+  *got = 0;
+  if (FaultFires(FaultKind::Read)) return ErrorNumberFor(errno, "");
   ssize_t n;
   do {
     n = read(fd, buffer, size);
   } while (n < 0 && errno == EINTR);
-  if (n < 0) {
-    *got = 0;
-    return ErrorNumberFor(errno, "");
-  }
+  if (n < 0) return ErrorNumberFor(errno, "");
   *got = static_cast<std::size_t>(n);
   return 0;
 }
 
 int OsReadAt(int fd, void* buffer, std::size_t size, off_t offset, std::size_t* got) {
+  *got = 0;
+  if (FaultFires(FaultKind::Read)) return ErrorNumberFor(errno, "");
   auto* bytes = static_cast<unsigned char*>(buffer);
   std::size_t total = 0;
   while (total < size) {
@@ -99,39 +112,36 @@ int OsReadAt(int fd, void* buffer, std::size_t size, off_t offset, std::size_t* 
   return 0;
 }
 
-int OsWriteAll(int fd, const void* buffer, std::size_t size) {
+namespace {
+
+// Writes at `offset`, or at the file's position when it is negative.
+int WriteAll(int fd, const void* buffer, std::size_t size, off_t offset) {
+  if (FaultFires(FaultKind::Write)) return ErrorNumberFor(errno, "");
   auto* bytes = static_cast<const unsigned char*>(buffer);
   while (size > 0) {
-    ssize_t n = write(fd, bytes, size);
+    ssize_t n = offset < 0 ? write(fd, bytes, size) : pwrite(fd, bytes, size, offset);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return ErrorNumberFor(errno, "");
     if (n == 0) return kDiskWriteError;
     bytes += n;
+    if (offset >= 0) offset += n;
     size -= static_cast<std::size_t>(n);
   }
   return 0;
+}
+
+}  // namespace
+
+int OsWriteAll(int fd, const void* buffer, std::size_t size) {
+  return WriteAll(fd, buffer, size, -1);
 }
 
 int OsWriteAllAt(int fd, const void* buffer, std::size_t size, off_t offset) {
-  auto* bytes = static_cast<const unsigned char*>(buffer);
-  while (size > 0) {
-    ssize_t n = pwrite(fd, bytes, size, offset);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return ErrorNumberFor(errno, "");
-    if (n == 0) return kDiskWriteError;
-    bytes += n;
-    offset += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return 0;
-}
-
-int OsSeek(int fd, off_t offset) {
-  if (lseek(fd, offset, SEEK_SET) < 0) return ErrorNumberFor(errno, "");
-  return 0;
+  return WriteAll(fd, buffer, size, offset);
 }
 
 int OsTruncate(int fd, off_t size) {
+  if (FaultFires(FaultKind::Truncate)) return ErrorNumberFor(errno, "");
   int rc;
   do {
     rc = ftruncate(fd, size);
@@ -143,11 +153,18 @@ int OsTruncate(int fd, off_t size) {
 int OsClose(int fd, bool wasWritten) {
   // Linux releases the descriptor even when close() reports an error, so it
   // is never retried.
-  if (close(fd) == 0 || errno == EINTR) return 0;
-  return wasWritten ? kDiskWriteError : ErrorNumberFor(errno, "");
+  bool injected = FaultFires(FaultKind::Close);
+  int err = errno;
+  int rc = close(fd);
+  if (!injected) {
+    if (rc == 0 || errno == EINTR) return 0;
+    err = errno;
+  }
+  return wasWritten ? kDiskWriteError : ErrorNumberFor(err, "");
 }
 
 int OsSync(int fd) {
+  if (FaultFires(FaultKind::Sync)) return kDiskWriteError;
   int rc;
   do {
     rc = fsync(fd);
@@ -157,21 +174,12 @@ int OsSync(int fd) {
   return 0;
 }
 
-namespace {
-
-void FillInfo(const struct stat& st, OsFileInfo* info) {
-  info->IsRegular = S_ISREG(st.st_mode);
-  info->IsDirectory = S_ISDIR(st.st_mode);
-  info->IsSymbolicLink = S_ISLNK(st.st_mode);
-  info->Size = st.st_size;
-  info->Permissions = st.st_mode & 07777;
-  info->Owner = st.st_uid;
-  info->Group = st.st_gid;
-  info->Links = st.st_nlink;
-  info->StickyDirectory = S_ISDIR(st.st_mode) && (st.st_mode & S_ISVTX) != 0;
+int OsDuplicate(int fd, int* copy) {
+  int got = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  if (got < 0) return ErrorNumberFor(errno, "");
+  *copy = got;
+  return 0;
 }
-
-}  // namespace
 
 int OsFileInfoOf(int fd, OsFileInfo* info) {
   struct stat st;
@@ -188,88 +196,9 @@ bool OsPathInfo(std::string_view path, OsFileInfo* info) {
   return true;
 }
 
-bool OsLinkInfo(std::string_view path, OsFileInfo* info) {
-  if (path.empty() || NameHasNul(path)) return false;
-  struct stat st;
-  if (lstat(std::string(path).c_str(), &st) != 0) return false;
-  FillInfo(st, info);
-  return true;
+bool OsSameFile(const OsFileInfo& a, const OsFileInfo& b) {
+  return a.Device == b.Device && a.Inode == b.Inode;
 }
-
-bool OsLinkTarget(std::string_view path, std::string* target) {
-  if (NameHasNul(path)) return false;
-  std::string buffer(PATH_MAX, '\0');
-  ssize_t n = readlink(std::string(path).c_str(), buffer.data(), buffer.size());
-  if (n < 0) return false;
-  buffer.resize(static_cast<std::size_t>(n));
-  *target = buffer;
-  return true;
-}
-
-int OsMayWrite(std::string_view path) {
-  if (faccessat(AT_FDCWD, std::string(path).c_str(), W_OK, AT_EACCESS) == 0) return 0;
-  return ErrorNumberFor(errno, path);
-}
-
-bool OsMayCreateIn(std::string_view dir) {
-  return faccessat(AT_FDCWD, std::string(dir).c_str(), W_OK | X_OK, AT_EACCESS) == 0;
-}
-
-uid_t OsEffectiveUser() { return geteuid(); }
-
-mode_t OsNewFileMode() {
-  // umask() can only be read by setting it; it is put back at once.
-  mode_t mask = umask(0);
-  umask(mask);
-  return 0666 & ~mask;
-}
-
-int OsCreateUnique(std::string_view dir, int* fd, std::string* path) {
-  // mkostemp picks the letters at random and creates with O_EXCL.
-  std::string name = JoinPath(dir, ".quip-new-XXXXXX");
-  int got = mkostemp(name.data(), O_CLOEXEC);
-  if (got < 0) return ErrorNumberFor(errno, name);
-  *fd = got;
-  *path = name;
-  return 0;
-}
-
-int OsSetOwnerAndMode(int fd, uid_t owner, gid_t group, bool changeOwner, mode_t mode) {
-  if (changeOwner && fchown(fd, owner, group) != 0) return ErrorNumberFor(errno, "");
-  if (fchmod(fd, mode) != 0) return ErrorNumberFor(errno, "");
-  return 0;
-}
-
-int OsRename(std::string_view from, std::string_view to, bool* refused) {
-  *refused = false;
-  if (rename(std::string(from).c_str(), std::string(to).c_str()) == 0) return 0;
-  int err = errno;
-  *refused = err == EPERM || err == EACCES || err == EXDEV || err == EBUSY;
-  return ErrorNumberFor(err, to);
-}
-
-void OsRemove(std::string_view path) { unlink(std::string(path).c_str()); }
-
-void OsSyncDirectory(std::string_view dir) {
-  int fd = open(std::string(dir).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  fsync(fd);
-  close(fd);
-}
-
-namespace {
-sigset_t gHeldSignals;
-}
-
-void OsHoldSignals() {
-  sigemptyset(&gHeldSignals);
-  sigaddset(&gHeldSignals, SIGINT);
-  sigaddset(&gHeldSignals, SIGTERM);
-  sigaddset(&gHeldSignals, SIGHUP);
-  sigprocmask(SIG_BLOCK, &gHeldSignals, nullptr);
-}
-
-void OsReleaseSignals() { sigprocmask(SIG_UNBLOCK, &gHeldSignals, nullptr); }
 
 bool OsIsTerminal(int fd) { return isatty(fd) == 1; }
 
@@ -280,6 +209,13 @@ std::string OsRealPath(std::string_view path) {
   std::string result(resolved);
   free(resolved);
   return result;
+}
+
+mode_t OsNewFileMode() {
+  // umask() can only be read by setting it; it is put back at once.
+  mode_t mask = umask(0);
+  umask(mask);
+  return 0666 & ~mask;
 }
 
 bool OsOpenDirectory(std::string_view path, OsDirectory* dir) {

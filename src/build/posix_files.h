@@ -1,9 +1,10 @@
 // The POSIX file layer: the only code above the kernel's file calls.
 //
 // Every routine returns 0 on success or the program's error number on
-// failure (the numbers of the file facilities: 2 not found, 3 path not
-// found, 5 access denied, 101 write error, ...). errno is read and
-// translated here, the moment a call fails, and never above this layer.
+// failure (files/error_numbers.h: 2 not found, 3 path not found, 5 access
+// denied, 101 write error, ...). errno is read and translated here, the
+// moment a call fails, and never above this layer. Each call that touches a
+// file passes the test seam of fault_seam.h first.
 #pragma once
 
 #include <sys/types.h>
@@ -21,7 +22,18 @@ int ErrorNumberFor(int err, std::string_view path);
 /// True when the name holds a byte 0: such a name names no file.
 bool NameHasNul(std::string_view name);
 
-/// Opens `path` with open(2) flags; on success stores the descriptor.
+/// `dir`, then "/" unless `dir` already ends with one, then `name`.
+std::string JoinPath(std::string_view dir, std::string_view name);
+
+/// The directory part of a name: everything before its last "/", "/" for a
+/// name directly under the root, "." for a name without "/".
+std::string DirectoryOf(std::string_view path);
+
+// ---------------------------------------------------------------------------
+// Descriptors
+
+/// Opens `path` with open(2) flags, following symbolic links as the kernel
+/// does: for files that are only read. On success stores the descriptor.
 int OsOpen(std::string_view path, int flags, int* fd, mode_t mode = 0666);
 
 /// Reads up to `size` bytes; `*got` is 0 at the end of the file. Interrupted
@@ -39,23 +51,28 @@ int OsWriteAll(int fd, const void* buffer, std::size_t size);
 /// Writes all bytes at `offset`.
 int OsWriteAllAt(int fd, const void* buffer, std::size_t size, off_t offset);
 
-int OsSeek(int fd, off_t offset);
 int OsTruncate(int fd, off_t size);
+
 /// A failing close() of a file that was written counts as a failed write-out
 /// (101); for a file that was only read its own number.
 int OsClose(int fd, bool wasWritten);
+
+/// fsync(2); devices and pipes, which cannot be synced, count as synced.
 int OsSync(int fd);
+
+/// A second descriptor of the same open file (and of its locks).
+int OsDuplicate(int fd, int* copy);
 
 struct OsFileInfo {
   bool IsRegular = false;
   bool IsDirectory = false;
-  bool IsSymbolicLink = false;  // only from OsLinkInfo
   off_t Size = 0;
   mode_t Permissions = 0;  // the permission bits, 07777
   uid_t Owner = 0;
   gid_t Group = 0;
   nlink_t Links = 0;
-  bool StickyDirectory = false;
+  dev_t Device = 0;
+  ino_t Inode = 0;
 };
 
 /// fstat(2) of an open descriptor.
@@ -64,48 +81,8 @@ int OsFileInfoOf(int fd, OsFileInfo* info);
 /// stat(2) of a path, following symbolic links; false when it fails.
 bool OsPathInfo(std::string_view path, OsFileInfo* info);
 
-/// lstat(2): the path itself, a symbolic link not followed.
-bool OsLinkInfo(std::string_view path, OsFileInfo* info);
-
-/// The target of a symbolic link, as stored in it; false when it is none.
-bool OsLinkTarget(std::string_view path, std::string* target);
-
-/// Whether this process may write the file (effective ids, as open() would
-/// decide); 0 or the error number.
-int OsMayWrite(std::string_view path);
-
-/// Whether this process may create entries in the directory.
-bool OsMayCreateIn(std::string_view dir);
-
-/// The process's effective user id.
-uid_t OsEffectiveUser();
-
-/// The permission bits a newly created file gets: 0666 less the umask.
-mode_t OsNewFileMode();
-
-/// Creates a new file in `dir` with an unpredictable name, exclusively (an
-/// existing name, a symbolic link included, is never opened).
-int OsCreateUnique(std::string_view dir, int* fd, std::string* path);
-
-/// fchown(2) then fchmod(2): ownership first, since changing it clears
-/// set-id bits.
-int OsSetOwnerAndMode(int fd, uid_t owner, gid_t group, bool changeOwner, mode_t mode);
-
-/// rename(2): 0, or the error number. `*refused` tells a rename the file
-/// system will not make here (a sticky directory, another device, a busy
-/// target) from a failure.
-int OsRename(std::string_view from, std::string_view to, bool* refused);
-
-void OsRemove(std::string_view path);
-
-/// fsync(2) of a directory, so a rename in it is durable. Failures are
-/// ignored: the rename itself has happened.
-void OsSyncDirectory(std::string_view dir);
-
-/// Holds SIGINT, SIGTERM and SIGHUP until OsReleaseSignals; a signal that
-/// arrives meanwhile acts when released.
-void OsHoldSignals();
-void OsReleaseSignals();
+/// True when the two describe the same file (device and inode).
+bool OsSameFile(const OsFileInfo& a, const OsFileInfo& b);
 
 /// True when the descriptor is a terminal.
 bool OsIsTerminal(int fd);
@@ -113,12 +90,108 @@ bool OsIsTerminal(int fd);
 /// realpath(3); empty when it fails.
 std::string OsRealPath(std::string_view path);
 
-/// `dir`, then "/" unless `dir` already ends with one, then `name`.
-std::string JoinPath(std::string_view dir, std::string_view name);
+/// The permission bits a newly created file gets: 0666 less the umask.
+mode_t OsNewFileMode();
 
-/// The directory part of a name: everything before its last "/", "/" for a
-/// name directly under the root, "." for a name without "/".
-std::string DirectoryOf(std::string_view path);
+// ---------------------------------------------------------------------------
+// Files that are written: where they are, found as the kernel's
+// protected-links rule would find them whatever the system's setting.
+
+/// The place of a file that is written or created: the directory that holds
+/// it and its name there. Symbolic links on the way, and the name itself
+/// when it is one, have been followed; in a sticky directory that others may
+/// write, a link was followed only when its owner is the running user or the
+/// directory's owner. Name is never a symbolic link, except where the kernel
+/// must follow it itself (FollowLast: the links of /proc, such as
+/// /dev/stdout's /proc/self/fd/1, which name no path).
+struct OsPlace {
+  int DirFd = -1;  // the directory, held open: renames and checks go through it
+  std::string Name;
+  bool FollowLast = false;
+};
+
+/// Finds the place of `path`. A link refused by the rule gives 5; more links
+/// than the kernel follows, or a loop, give 40 (ELOOP's own number); a
+/// missing directory 3; a name that is a directory 5.
+int OsFindPlace(std::string_view path, OsPlace* place);
+
+/// Closes the place's directory.
+void OsLeavePlace(OsPlace* place);
+
+/// Finds the place of `path` and opens the file there with open(2) flags
+/// (O_CREAT creates it there). A link put in the name's place meanwhile is
+/// never followed: the place is found again.
+int OsOpenForWriting(std::string_view path, int flags, OsPlace* place, int* fd, mode_t mode = 0666);
+
+/// True when the place's name is still the file open as `fd` (a rename may
+/// have put another file there since it was opened).
+bool OsPlaceHolds(const OsPlace& place, int fd);
+
+/// Whether this process may create and rename entries in the place's
+/// directory.
+bool OsMayCreateInPlace(const OsPlace& place);
+
+/// Whether a sticky directory keeps this process from replacing the file of
+/// that owner by a rename.
+bool OsStickyForbidsRename(const OsPlace& place, uid_t fileOwner);
+
+/// Creates a new file in the place's directory, exclusively, named after
+/// the place's name with an unpredictable ending (".QUIP.CFG.Ab3xQz"), mode
+/// 0600 until its attributes are set.
+int OsCreateNewFile(const OsPlace& place, std::string* newName, int* fd);
+
+/// Removes the new files of the place's name that a killed run left behind
+/// (regular files of this user named as OsCreateNewFile names them). Only
+/// called with the target's lock held, so none of them is another run's.
+void OsRemoveStaleNewFiles(const OsPlace& place);
+
+/// Renames `newName` over the place's name, in its directory. `*refused`
+/// tells a rename the file system will not make here (a sticky directory, a
+/// busy target) from a failure.
+int OsRenameOver(const OsPlace& place, std::string_view newName, bool* refused);
+
+void OsRemoveInPlace(const OsPlace& place, std::string_view name);
+
+/// fsync(2) of the place's directory, so a rename in it is durable.
+/// Failures are ignored: the rename itself has happened.
+void OsSyncPlace(const OsPlace& place);
+
+/// Gives the file `to` the owner, group, permission bits, access control
+/// lists and extended attributes of `from`. False when any of them cannot
+/// be kept.
+bool OsCopyAttributes(int from, int to);
+
+/// Gives a new file the bits an ordinary create would (0666 less the umask).
+int OsSetNewFileMode(int fd);
+
+// ---------------------------------------------------------------------------
+// Locks: advisory open-file-description locks, shared by every run of the
+// programs and held by the descriptor (and its duplicates) until closed.
+
+enum class OsLockRange : std::uint8_t {
+  Whole,    // the whole file: a message being appended to
+  Writers,  // a byte beyond any record: one writer of a configuration at a time
+  Contents  // another: a configuration's bytes being changed in place
+};
+
+/// Takes the lock, waiting at most `seconds`. `*timedOut` tells a wait that
+/// ran out from a failure.
+int OsLock(int fd, bool exclusive, OsLockRange range, int seconds, bool* timedOut);
+
+void OsUnlock(int fd, OsLockRange range);
+
+// ---------------------------------------------------------------------------
+// Signals
+
+/// Holds every signal whose default action ends the process and that can be
+/// blocked, until the matching OsReleaseSignals; holds nest. A signal that
+/// arrives meanwhile acts when the last hold is released. Taken while a file
+/// is changed, so that no signal leaves it half written.
+void OsHoldSignals();
+void OsReleaseSignals();
+
+// ---------------------------------------------------------------------------
+// Directories
 
 /// Reading the names of a directory's entries.
 struct OsDirectory {

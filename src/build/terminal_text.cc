@@ -45,7 +45,21 @@ constexpr std::uint16_t kCp437[256] = {
 constexpr unsigned char kTab = 0x09;
 constexpr unsigned char kDelete = 0x7F;
 
+constexpr std::uint32_t kReplacement = 0xFFFD;
+
 bool IsControl(unsigned char b) { return (b < 0x20 && b != kTab) || b == kDelete; }
+
+// The embeddings, overrides and isolates of bidirectional text (U+202A to
+// U+202E, U+2066 to U+2069; three bytes each in UTF-8, E2 80 AA..AE and
+// E2 81 A6..A9): they reorder what follows them on the line, so a line
+// could show something other than its bytes.
+bool IsBidiControl(std::string_view utf8) {
+  if (utf8.size() < 3 || static_cast<unsigned char>(utf8[0]) != 0xE2) return false;
+  auto second = static_cast<unsigned char>(utf8[1]);
+  auto third = static_cast<unsigned char>(utf8[2]);
+  return (second == 0x80 && third >= 0xAA && third <= 0xAE) ||
+         (second == 0x81 && third >= 0xA6 && third <= 0xA9);
+}
 
 void AppendCodePoint(std::string& out, std::uint32_t cp) {
   if (cp < 0x80) {
@@ -160,10 +174,14 @@ void AppendShownText(std::string& out, std::string_view piece) {
   }
   for (std::size_t i = 0; i < form.Utf8End; ++i) {
     auto b = static_cast<unsigned char>(piece[i]);
-    if (IsControl(b))
+    if (IsBidiControl(piece.substr(i, form.Utf8End - i))) {
+      AppendCodePoint(out, kReplacement);
+      i += 2;
+    } else if (IsControl(b)) {
       AppendCodePoint(out, kCp437[b]);
-    else
+    } else {
       out += static_cast<char>(b);
+    }
   }
-  if (form.Utf8End < piece.size()) AppendCodePoint(out, 0xFFFD);
+  if (form.Utf8End < piece.size()) AppendCodePoint(out, kReplacement);
 }

@@ -5,7 +5,9 @@
 // multi-byte character and no C1 control is shown as it is; every other piece
 // is code page 437, each byte shown as its Unicode character. In both cases
 // control bytes other than TAB become their code page 437 graphic characters,
-// so no text from a file can send a terminal control sequence.
+// so no text from a file can send a terminal control sequence; and in UTF-8
+// the controls of bidirectional text show as U+FFFD, so no line can show
+// something other than its bytes.
 #pragma once
 
 #include <string>

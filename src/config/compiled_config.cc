@@ -15,13 +15,8 @@ constexpr off_t kLargestConfig = kMaxEntries * static_cast<off_t>(kEntryRecordSi
   FailWith("the configuration files are invalid, try recompiling");
 }
 
-}  // namespace
-
-void LoadCompiledConfig(std::string_view path) {
-  if (!FileExists(path)) FailWith("can not find compiled config file \"", path, "\"");
-  RecordFile file;
-  OpenRecordFile(file, path, kEntryRecordSize);
-  CheckFileResult();
+// Fills the table from the records of an open file.
+void LoadRecords(RecordFile& file) {
   // More records than the table has slots: refused before any is read.
   off_t size = RecordFileSize(file);
   CheckFileResult();
@@ -40,18 +35,45 @@ void LoadCompiledConfig(std::string_view path) {
     StoreEntry(slot++, entry);
   }
   CheckFileResult();
-  CloseRecordFile(file);
-  CheckFileResult();
 }
 
-void WriteCompiledConfig(std::string_view path) {
-  RecordFile file;
-  CreateRecordFile(file, path, kEntryRecordSize);
-  CheckFileResult();
+void WriteEntries(RecordFile& file) {
   for (int slot = 1; slot <= EntryCount; ++slot) {
     WriteRecord(file, EntryTable[slot]->Bytes);
     CheckFileResult();
   }
   CloseRecordFile(file);
   CheckFileResult();
+}
+
+}  // namespace
+
+void LoadCompiledConfig(std::string_view path) {
+  if (!FileExists(path)) FailWith("can not find compiled config file \"", path, "\"");
+  RecordFile file;
+  OpenRecordFile(file, path, kEntryRecordSize);
+  CheckFileResult();
+  LoadRecords(file);
+  CloseRecordFile(file);
+  CheckFileResult();
+}
+
+void LoadCompiledConfigForRewrite(std::string_view path, RecordFile& file) {
+  if (!FileExists(path)) FailWith("can not find compiled config file \"", path, "\"");
+  OpenRecordFileForRewrite(file, path, kEntryRecordSize);
+  CheckFileResult();
+  LoadRecords(file);
+}
+
+void WriteCompiledConfig(std::string_view path) {
+  RecordFile file;
+  CreateRecordFile(file, path, kEntryRecordSize);
+  CheckFileResult();
+  WriteEntries(file);
+}
+
+void WriteCompiledConfigBack(RecordFile& file) {
+  StartRewritingRecords(file);
+  CheckFileResult();
+  WriteEntries(file);
 }

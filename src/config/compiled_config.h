@@ -3,6 +3,8 @@
 
 #include <string_view>
 
+#include "files/record_file.h"
+
 /// Fills EntryTable and EntryCount from the file, or ends the run through
 /// FailWith: a missing file, a damaged one (a size that is not a whole number
 /// of records, more than 256 records, a string length beyond its field) or a
@@ -14,3 +16,13 @@ void LoadCompiledConfig(std::string_view path);
 /// replacing any file that is there. Every failure ends the run with the
 /// runtime error line.
 void WriteCompiledConfig(std::string_view path);
+
+/// As LoadCompiledConfig, for a rewrite: the file stays open in `file`,
+/// locked against every other writer, until WriteCompiledConfigBack.
+void LoadCompiledConfigForRewrite(std::string_view path, RecordFile& file);
+
+/// Writes slots 1 to EntryCount back as the file loaded into `file`, which
+/// they replace only when its name still leads to it (else the run ends
+/// through FailWith). Every other failure ends the run with the runtime
+/// error line.
+void WriteCompiledConfigBack(RecordFile& file);

@@ -38,10 +38,13 @@ void UpdateQuantities(std::string_view path) {
   SetWholeAttr(kCyan);
   ConsoleLine("Updating \"", path, "\"");
   if (!FileExists(path)) FailWith("can not find file for update");
-  LoadCompiledConfig(path);
+  // Locked from before loading until the result is in place: no other run
+  // writes the configuration meanwhile, and only the file loaded is written.
+  RecordFile config;
+  LoadCompiledConfigForRewrite(path, config);
   for (int slot = 1; slot <= EntryCount; ++slot) UpdateEntry(*EntryTable[slot]);
   ConsoleWrite(std::string(kNameColumn, ' '));
   ConsoleCarriageReturn();
-  WriteCompiledConfig(path);
+  WriteCompiledConfigBack(config);
   ExitProgram(0);
 }

@@ -6,6 +6,7 @@
 #include "build/posix_files.h"
 #include "build/terminal_text.h"
 #include "files/error_numbers.h"
+#include "files/file_lock.h"
 #include "files/file_result.h"
 
 namespace {
@@ -24,6 +25,11 @@ void OpenNamed(RecordFile& file, std::string_view name, int flags) {
   }
   file.OwnsFd = true;
   file.IsOpen = true;
+  // An update that must rewrite the file in place takes it exclusively for
+  // the moment it writes; a reader holds it shared, so it never reads half.
+  OsFileInfo info;
+  if (OsFileInfoOf(file.Fd, &info) == 0 && info.IsRegular)
+    SetFileResult(LockOrFail(file.Fd, name, false, OsLockRange::Contents));
 }
 
 bool ReadyForRecords(RecordFile& file) {
@@ -46,17 +52,32 @@ void OpenRecordFile(RecordFile& file, std::string_view name, std::uint32_t recor
 
 void CreateRecordFile(RecordFile& file, std::string_view name, std::uint32_t recordSize) {
   StartFile(file, recordSize);
-  if (name.empty()) {
-    file.Fd = STDOUT_FILENO;
-    file.IsOpen = true;
-  } else {
-    int rc = BeginRewrite(name, &file.Rewriting, &file.Fd);
-    SetFileResult(rc);
-    file.IsOpen = rc == 0;
-    file.OwnsFd = file.IsOpen;
-    file.Created = file.IsOpen;
+  int rc = BeginRewrite(name, &file.Rewritten);
+  SetFileResult(rc);
+  if (rc != 0) return;
+  file.IsOpen = true;
+  file.Rewriting = true;
+  const Rewrite& rewrite = file.Rewritten;
+  file.IsTerminal = rewrite.Way == RewriteWay::Direct && OsIsTerminal(rewrite.DirectFd);
+}
+
+void OpenRecordFileForRewrite(RecordFile& file, std::string_view name, std::uint32_t recordSize) {
+  StartFile(file, recordSize);
+  int rc = BeginRewrite(name, &file.Rewritten);
+  if (rc == 0 && RewriteTarget(file.Rewritten) < 0) {
+    AbandonRewrite(&file.Rewritten);
+    rc = kFileNotFound;
   }
-  if (file.IsOpen) file.IsTerminal = OsIsTerminal(file.Fd);
+  SetFileResult(rc);
+  if (rc != 0) return;
+  file.Fd = RewriteTarget(file.Rewritten);
+  file.IsOpen = true;
+}
+
+void StartRewritingRecords(RecordFile& file) {
+  if (!ReadyForRecords(file)) return;
+  file.Rewriting = true;
+  file.Position = 0;
 }
 
 off_t RecordFileSize(RecordFile& file) {
@@ -87,23 +108,30 @@ void ReadRecord(RecordFile& file, void* block) {
 
 void WriteRecord(RecordFile& file, const void* block) {
   if (!ReadyForRecords(file)) return;
+  if (!file.Rewriting) {
+    SetFileResult(kFileNotOpenForOutput);
+    return;
+  }
   std::string_view bytes(static_cast<const char*>(block), file.RecordSize);
   std::string shown;
   if (file.IsTerminal) {
     AppendCp437Text(shown, bytes);
     bytes = shown;
   }
-  int rc = OsWriteAll(file.Fd, bytes.data(), bytes.size());
+  int rc = RewriteWrite(&file.Rewritten, bytes);
   if (rc == 0) file.Position += file.RecordSize;
   SetFileResult(rc);
 }
 
 void CloseRecordFile(RecordFile& file) {
   if (!ReadyForRecords(file)) return;
-  if (file.OwnsFd && file.Created)
-    SetFileResult(FinishRewrite(&file.Rewriting, file.Fd));
+  if (file.Rewriting)
+    SetFileResult(FinishRewrite(&file.Rewritten));
+  else if (file.Rewritten.TargetFd >= 0)
+    AbandonRewrite(&file.Rewritten);  // read for a rewrite that never came
   else if (file.OwnsFd)
     SetFileResult(OsClose(file.Fd, false));
   file.IsOpen = false;
+  file.Rewriting = false;
   file.Fd = -1;
 }

@@ -11,24 +11,35 @@
 
 struct RecordFile {
   bool IsOpen = false;
-  int Fd = -1;
-  bool OwnsFd = false;      // false for the standard streams
+  int Fd = -1;              // what is read
+  bool OwnsFd = false;      // false for the standard streams and a rewrite's file
   bool IsTerminal = false;  // records are shown as code page 437 text
-  bool Created = false;     // made by CreateRecordFile: closing finishes the rewrite
+  bool Rewriting = false;   // records written go to Rewritten, whose close puts them in place
   std::uint32_t RecordSize = 0;
   off_t Position = 0;
-  Rewrite Rewriting;  // a created file: how its new contents take its place
+  Rewrite Rewritten;
 };
 
 /// Opens an existing file for reading at position 0; a missing file leaves 2.
 /// It is opened for reading only, so a read-only file (a shared one owned by
-/// another user) can be read. "" reads standard input.
+/// another user) can be read, and held with a shared lock against a rewrite
+/// in place until it is closed. "" reads standard input.
 void OpenRecordFile(RecordFile& file, std::string_view name, std::uint32_t recordSize);
 
-/// Creates the file, or replaces it when it exists: the records go to a new
-/// file that takes the old one's place only when it is closed whole
-/// (rewrite.h). Position 0. "" writes to standard output.
+/// Creates the file, or replaces it when it exists: the records take the
+/// old ones' place only when the file is closed whole (rewrite.h). Position
+/// 0. "" writes to standard output.
 void CreateRecordFile(RecordFile& file, std::string_view name, std::uint32_t recordSize);
+
+/// Opens an existing file to read it and then write it anew, locked against
+/// every other writer from now until it is closed: ReadRecord reads what is
+/// there, and after StartRewritingRecords the records written replace it
+/// when it is closed, provided the name still leads to this file. A missing
+/// file leaves 2, one the user may not write 5.
+void OpenRecordFileForRewrite(RecordFile& file, std::string_view name, std::uint32_t recordSize);
+
+/// Turns a file opened for rewriting from reading to writing, at position 0.
+void StartRewritingRecords(RecordFile& file);
 
 /// The file's size in bytes.
 off_t RecordFileSize(RecordFile& file);

@@ -1,142 +1,249 @@
 #include "files/rewrite.h"
 
 #include <fcntl.h>
+#include <unistd.h>
 
-#include "build/posix_files.h"
+#include <algorithm>
+
 #include "files/error_numbers.h"
+#include "files/file_lock.h"
+#include "run/run_control.h"
 
 namespace {
 
-constexpr int kMaxLinkHops = 40;
+// Times the file is found again when a rename put another file under its
+// name while the lock was awaited.
+constexpr int kLockAttempts = 8;
 
-// The path of the replacement in progress, removed on any way out.
-std::string gPendingNewPath;
+// Old bytes kept in memory for an in-place rewrite: a whole compiled
+// configuration. Of a larger file only the bytes written over are kept.
+constexpr off_t kKeptWhole = 256 * 111;
 
-// Follows a chain of symbolic links to the file it finally names; a relative
-// target is taken from the link's own directory.
-std::string FinalTarget(std::string_view name) {
-  std::string path(name);
-  for (int hop = 0; hop < kMaxLinkHops; ++hop) {
-    OsFileInfo info;
-    std::string target;
-    if (!OsLinkInfo(path, &info) || !info.IsSymbolicLink || !OsLinkTarget(path, &target)) break;
-    path = target.starts_with('/') ? target : JoinPath(DirectoryOf(path), target);
+// The replacement in progress, whose new file is removed on any way out.
+Rewrite* gPending = nullptr;
+
+void UseDirect(Rewrite* rewrite, int fd, bool owned) {
+  rewrite->Way = RewriteWay::Direct;
+  rewrite->DirectFd = fd;
+  rewrite->OwnsDirectFd = owned;
+}
+
+// Releases the file: its lock goes with the descriptor.
+void EndRewrite(Rewrite* rewrite) {
+  if (rewrite->TargetFd >= 0) OsClose(rewrite->TargetFd, false);
+  rewrite->TargetFd = -1;
+  OsLeavePlace(&rewrite->Place);
+  rewrite->Bytes.clear();
+}
+
+// Opens and locks the existing file found at the rewrite's place; a file
+// renamed into the name meanwhile is opened and locked in its turn.
+int OpenExisting(Rewrite* rewrite) {
+  for (int attempt = 0; attempt < kLockAttempts; ++attempt) {
+    int fd = -1;
+    int rc = OsOpenForWriting(rewrite->Path, O_RDWR, &rewrite->Place, &fd);
+    if (rc == kFileNotFound) return OsFindPlace(rewrite->Path, &rewrite->Place);
+    if (rc != 0) return rc;
+    rewrite->TargetFd = fd;
+    rc = LockOrFail(fd, rewrite->Path, true, OsLockRange::Writers);
+    if (rc != 0) return rc;
+    if (OsPlaceHolds(rewrite->Place, fd)) return 0;
+    EndRewrite(rewrite);
   }
-  return path;
+  return kAccessDenied;
 }
 
-// Whether a sticky directory keeps this process from renaming over the file.
-bool StickyForbids(const std::string& dir, const OsFileInfo& file) {
-  OsFileInfo dirInfo;
-  if (!OsPathInfo(dir, &dirInfo) || !dirInfo.StickyDirectory) return false;
-  uid_t me = OsEffectiveUser();
-  return me != 0 && file.Owner != me && dirInfo.Owner != me;
+// Whether the new contents can replace the file by a rename.
+bool CanReplace(const Rewrite& rewrite, const OsFileInfo& target) {
+  if (rewrite.Place.FollowLast || !OsMayCreateInPlace(rewrite.Place)) return false;
+  if (rewrite.TargetFd < 0) return true;
+  return target.Links == 1 && !OsStickyForbidsRename(rewrite.Place, target.Owner);
 }
 
-// Whether the file can be replaced by a new one; otherwise it is rewritten
-// in place. `existing` is filled when the target exists.
-bool CanReplace(const std::string& target, bool* exists, OsFileInfo* existing) {
-  *exists = OsPathInfo(target, existing);
-  std::string dir = DirectoryOf(target);
-  if (!*exists) return OsMayCreateIn(dir);
-  // A file the user may not write stays refused, as an ordinary create
-  // over it would be.
-  if (!existing->IsRegular || OsMayWrite(target) != 0) return false;
-  if (existing->Links > 1 || !OsMayCreateIn(dir)) return false;
-  return !StickyForbids(dir, *existing);
+// Whether the name still leads to the file that was opened: both at the
+// place found at the start and when the name is followed again now.
+bool NameStillLeadsToTarget(const Rewrite& rewrite) {
+  if (!OsPlaceHolds(rewrite.Place, rewrite.TargetFd)) return false;
+  OsPlace again;
+  if (OsFindPlace(rewrite.Path, &again) != 0) return false;
+  bool same = OsPlaceHolds(again, rewrite.TargetFd);
+  OsLeavePlace(&again);
+  return same;
 }
 
-// Gives the new file the old one's permission bits, owner and group, or an
-// ordinary new file's bits. False when the owner or group cannot be kept.
-bool MatchAttributes(int fd, bool exists, const OsFileInfo& existing) {
-  if (!exists) return OsSetOwnerAndMode(fd, 0, 0, false, OsNewFileMode()) == 0;
-  OsFileInfo made;
-  if (OsFileInfoOf(fd, &made) != 0) return false;
-  bool changeOwner = made.Owner != existing.Owner || made.Group != existing.Group;
-  return OsSetOwnerAndMode(fd, existing.Owner, existing.Group, changeOwner, existing.Permissions) ==
-         0;
+[[noreturn]] void FailChanged(Rewrite* rewrite) {
+  std::string path = rewrite->Path;
+  EndRewrite(rewrite);
+  FailWith("\"", path, "\" was changed by someone else during the update");
 }
 
-void EndReplacement(Rewrite* rewrite, bool removeNewFile) {
-  if (removeNewFile) OsRemove(rewrite->NewPath);
-  gPendingNewPath.clear();
-  rewrite->Replacing = false;
-  OsReleaseSignals();
+void RemoveNewFile(Rewrite* rewrite) {
+  OsRemoveInPlace(rewrite->Place, rewrite->NewName);
+  rewrite->NewName.clear();
+  gPending = nullptr;
 }
 
-// Starts a replacement; false when the file must be rewritten in place.
-bool BeginReplacement(Rewrite* rewrite, int* fd, int* rc) {
-  bool exists = false;
-  OsFileInfo existing;
-  if (!CanReplace(rewrite->Target, &exists, &existing)) return false;
+// Writes the new contents to a new file and renames it over the old one.
+// `*inPlace` is set when it must be rewritten in place after all.
+int Replace(Rewrite* rewrite, bool* inPlace) {
+  *inPlace = false;
+  bool existed = rewrite->TargetFd >= 0;
   OsHoldSignals();
-  *rc = OsCreateUnique(DirectoryOf(rewrite->Target), fd, &rewrite->NewPath);
-  if (*rc != 0) {
+  if (existed) OsRemoveStaleNewFiles(rewrite->Place);
+  int fd = -1;
+  int rc = OsCreateNewFile(rewrite->Place, &rewrite->NewName, &fd);
+  if (rc != 0) {
     OsReleaseSignals();
-    return true;
+    return rc;
   }
-  rewrite->Replacing = true;
-  gPendingNewPath = rewrite->NewPath;
-  if (MatchAttributes(*fd, exists, existing)) return true;
-  OsClose(*fd, false);
-  EndReplacement(rewrite, true);
-  return false;
+  gPending = rewrite;
+  bool kept = existed ? OsCopyAttributes(rewrite->TargetFd, fd) : OsSetNewFileMode(fd) == 0;
+  if (kept) rc = OsWriteAll(fd, rewrite->Bytes.data(), rewrite->Bytes.size());
+  if (kept && rc == 0) rc = OsSync(fd);
+  int closed = OsClose(fd, true);
+  if (rc == 0) rc = closed;
+  bool refused = false;
+  if (kept && rc == 0) {
+    if (existed && !NameStillLeadsToTarget(*rewrite)) {
+      RemoveNewFile(rewrite);
+      FailChanged(rewrite);
+    }
+    rc = OsRenameOver(rewrite->Place, rewrite->NewName, &refused);
+  }
+  if (kept && rc == 0) {
+    rewrite->NewName.clear();
+    gPending = nullptr;
+    OsSyncPlace(rewrite->Place);
+  } else {
+    RemoveNewFile(rewrite);
+    *inPlace = existed && (!kept || refused);
+    if (*inPlace) rc = 0;
+  }
+  OsReleaseSignals();
+  return rc;
 }
 
-// Copies the finished new file over the target in place, where the rename
-// was refused.
-int CopyInPlace(const Rewrite& rewrite) {
-  int from = -1, to = -1;
-  int rc = OsOpen(rewrite.NewPath, O_RDONLY, &from);
+// Puts the old bytes and length back after a failed in-place rewrite.
+void PutBackInPlace(int fd, const std::string& old, off_t oldSize) {
+  OsWriteAllAt(fd, old.data(), old.size(), 0);
+  OsTruncate(fd, oldSize);
+}
+
+// Writes the new contents over the old ones in the file itself. The space
+// for them is taken first, by writing the part beyond the old end; the old
+// bytes they cover are kept, and put back on any failure; the file is cut to
+// its new length only once every byte is written.
+int RewriteInPlace(Rewrite* rewrite) {
+  int fd = rewrite->TargetFd;
+  int rc = LockOrFail(fd, rewrite->Path, true, OsLockRange::Contents);
+  OsFileInfo info;
+  if (rc == 0) rc = OsFileInfoOf(fd, &info);
   if (rc != 0) return rc;
-  rc = OsOpen(rewrite.Target, O_WRONLY | O_TRUNC, &to);
-  char buffer[64 * 1024];
-  while (rc == 0) {
-    std::size_t got = 0;
-    rc = OsRead(from, buffer, sizeof buffer, &got);
-    if (rc != 0 || got == 0) break;
-    rc = OsWriteAll(to, buffer, got);
+  const std::string& now = rewrite->Bytes;
+  off_t oldSize = info.Size;
+  off_t newSize = static_cast<off_t>(now.size());
+  off_t kept = oldSize <= kKeptWhole ? oldSize : std::min(oldSize, newSize);
+  std::string old(static_cast<std::size_t>(kept), '\0');
+  std::size_t got = 0;
+  rc = OsReadAt(fd, old.data(), old.size(), 0, &got);
+  if (rc == 0 && got != old.size()) rc = kDiskReadError;
+  if (rc != 0) return rc;
+  if (!NameStillLeadsToTarget(*rewrite)) FailChanged(rewrite);
+  OsHoldSignals();
+  std::size_t overlap = static_cast<std::size_t>(std::min(oldSize, newSize));
+  if (newSize > oldSize) {
+    rc = OsWriteAllAt(fd, now.data() + overlap, now.size() - overlap, oldSize);
+    if (rc != 0) OsTruncate(fd, oldSize);
   }
-  OsClose(from, false);
-  if (to >= 0) {
-    int closed = OsClose(to, true);
-    if (rc == 0) rc = closed;
+  if (rc == 0) rc = OsWriteAllAt(fd, now.data(), overlap, 0);
+  if (rc == 0) rc = OsSync(fd);
+  bool cut = false;
+  if (rc == 0 && newSize < oldSize) {
+    rc = OsTruncate(fd, newSize);
+    cut = rc == 0;
+    if (rc == 0) rc = OsSync(fd);
   }
+  // Once a larger file than was kept is cut, its end cannot come back.
+  if (rc != 0 && (kept == oldSize || !cut)) PutBackInPlace(fd, old, oldSize);
+  OsReleaseSignals();
+  OsUnlock(fd, OsLockRange::Contents);
   return rc;
 }
 
 }  // namespace
 
-int BeginRewrite(std::string_view name, Rewrite* rewrite, int* fd) {
+int BeginRewrite(std::string_view path, Rewrite* rewrite) {
   *rewrite = Rewrite{};
+  rewrite->Path = std::string(path);
+  if (path.empty()) {
+    UseDirect(rewrite, STDOUT_FILENO, false);
+    return 0;
+  }
   // Devices, FIFOs and pipes (also behind /dev/stdout) are written directly.
   OsFileInfo info;
-  bool special = OsPathInfo(name, &info) && !info.IsRegular;
-  rewrite->Target = FinalTarget(name);
-  int rc = 0;
-  if (!special && BeginReplacement(rewrite, fd, &rc)) return rc;
-  // In place, or directly: through the name the user gave.
-  return OsOpen(name, O_WRONLY | O_CREAT | O_TRUNC, fd);
-}
-
-int FinishRewrite(Rewrite* rewrite, int fd) {
-  if (!rewrite->Replacing) return OsClose(fd, true);
-  int synced = OsSync(fd);
-  int closed = OsClose(fd, true);
-  if (synced != 0 || closed != 0) {
-    EndReplacement(rewrite, true);
-    return kDiskWriteError;
+  if (OsPathInfo(path, &info) && !info.IsRegular) {
+    int fd = -1;
+    OsPlace place;
+    int rc = OsOpenForWriting(path, O_WRONLY, &place, &fd);
+    OsLeavePlace(&place);
+    if (rc == 0) UseDirect(rewrite, fd, true);
+    return rc;
   }
-  bool refused = false;
-  int rc = OsRename(rewrite->NewPath, rewrite->Target, &refused);
-  if (rc != 0 && refused) rc = CopyInPlace(*rewrite);
-  bool renamed = rc == 0 && !refused;
-  if (renamed) OsSyncDirectory(DirectoryOf(rewrite->Target));
-  EndReplacement(rewrite, !renamed);
+  int rc = OpenExisting(rewrite);
+  if (rc == 0 && rewrite->TargetFd >= 0) rc = OsFileInfoOf(rewrite->TargetFd, &info);
+  if (rc == 0 && rewrite->TargetFd >= 0 && !info.IsRegular) rc = kAccessDenied;
+  if (rc != 0) {
+    EndRewrite(rewrite);
+    return rc;
+  }
+  if (CanReplace(*rewrite, info)) {
+    rewrite->Way = RewriteWay::Replace;
+  } else if (rewrite->TargetFd >= 0) {
+    rewrite->Way = RewriteWay::InPlace;
+  } else {
+    // A new file where no new file may be made: the create reports why.
+    OsLeavePlace(&rewrite->Place);
+    int fd = -1;
+    OsPlace place;
+    rc = OsOpenForWriting(path, O_WRONLY | O_CREAT | O_TRUNC, &place, &fd);
+    OsLeavePlace(&place);
+    if (rc == 0) UseDirect(rewrite, fd, true);
+  }
   return rc;
 }
 
+int RewriteTarget(const Rewrite& rewrite) { return rewrite.TargetFd; }
+
+int RewriteWrite(Rewrite* rewrite, std::string_view bytes) {
+  if (rewrite->Way == RewriteWay::Direct)
+    return OsWriteAll(rewrite->DirectFd, bytes.data(), bytes.size());
+  rewrite->Bytes.append(bytes);
+  return 0;
+}
+
+int FinishRewrite(Rewrite* rewrite) {
+  int rc = 0;
+  if (rewrite->Way == RewriteWay::Direct) {
+    if (rewrite->OwnsDirectFd) rc = OsClose(rewrite->DirectFd, true);
+    rewrite->DirectFd = -1;
+    return rc;
+  }
+  bool inPlace = rewrite->Way == RewriteWay::InPlace;
+  if (!inPlace) rc = Replace(rewrite, &inPlace);
+  if (inPlace) rc = RewriteInPlace(rewrite);
+  EndRewrite(rewrite);
+  return rc;
+}
+
+void AbandonRewrite(Rewrite* rewrite) {
+  if (rewrite->Way == RewriteWay::Direct && rewrite->OwnsDirectFd)
+    OsClose(rewrite->DirectFd, false);
+  rewrite->DirectFd = -1;
+  EndRewrite(rewrite);
+}
+
 void DiscardPendingRewrite() {
-  if (!gPendingNewPath.empty()) OsRemove(gPendingNewPath);
-  gPendingNewPath.clear();
+  if (gPending != nullptr && !gPending->NewName.empty())
+    OsRemoveInPlace(gPending->Place, gPending->NewName);
+  gPending = nullptr;
 }

@@ -1,34 +1,67 @@
-// Rewriting a file whole without ever losing its old contents.
+// Rewriting a file whole without ever losing its old contents, and without
+// ever writing a file other than the one the user named.
 //
-// The new contents go to a new file in the directory of the file they
-// replace, made with an unpredictable name and exclusive creation; it is
-// flushed to disk and renamed over the old file, so that a failure at any
-// point leaves the old file byte for byte as it was. The old file's
-// permission bits, owner and group are kept. Where that cannot be done
-// faithfully (the directory may not be written to, the owner cannot be kept,
-// the file has other hard links, the rename is refused) the file is
-// rewritten in place instead. The empty name (standard output) and names
-// that are not regular files (devices, FIFOs) are written directly.
+// The name is followed as the protected-links rule would follow it, and an
+// existing file is opened and locked against every other writer from the
+// start (BeginRewrite) to the end (FinishRewrite); before the new contents
+// go in, the name must still lead to that file.
+//
+// The new contents are collected first and then go to a new file in the
+// directory of the file they replace, made with an unpredictable name and
+// exclusive creation, flushed to disk and renamed over the old file, so that
+// a failure at any point leaves the old file byte for byte as it was. The
+// old file's owner, group, permission bits, access control lists and
+// extended attributes are kept. Where that cannot be done faithfully (the
+// directory may not be written to, a sticky directory forbids the rename,
+// an attribute cannot be kept, the file has other hard links, the rename is
+// refused) the file is rewritten in place instead, as safely: its old bytes
+// are kept in memory, the space for the new ones taken before the first old
+// byte changes, and on any failure the old bytes and length are put back.
+// The empty name (standard output) and names that are not regular files
+// (devices, FIFOs) are written directly.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "build/posix_files.h"
+
+enum class RewriteWay : std::uint8_t { Direct, Replace, InPlace };
+
 struct Rewrite {
-  bool Replacing = false;  // the contents go to NewPath, renamed over Target
-  std::string Target;      // the file finally written, symbolic links followed
-  std::string NewPath;
+  std::string Path;  // as the user named it
+  RewriteWay Way = RewriteWay::Direct;
+  OsPlace Place;      // Replace, InPlace: where the file is
+  int TargetFd = -1;  // the existing file, open and locked; -1 when it is new
+  int DirectFd = -1;  // Direct: the descriptor written
+  bool OwnsDirectFd = false;
+  std::string Bytes;    // Replace, InPlace: the new contents
+  std::string NewName;  // Replace: the new file, while it exists
 };
 
-/// Opens the file that receives the new contents: the new file of a
-/// replacement, or the named file itself, emptied. 0 or the error number.
-/// SIGINT, SIGTERM and SIGHUP are held while a new file exists.
-int BeginRewrite(std::string_view name, Rewrite* rewrite, int* fd);
+/// Starts rewriting the file `path`: finds it, and opens and locks it when
+/// it exists (a lock not granted within 10 seconds ends the run through
+/// FailWith). Nothing is changed yet. 0 or the error number; an existing
+/// file the user may not write gives 5.
+int BeginRewrite(std::string_view path, Rewrite* rewrite);
 
-/// Closes the descriptor and, for a replacement, syncs it and renames it over
-/// the target. On a failure the new file is removed and the old one stays.
-/// 0 or the error number.
-int FinishRewrite(Rewrite* rewrite, int fd);
+/// The descriptor of the existing file, for reading what is there; -1 when
+/// the file is new or written directly.
+int RewriteTarget(const Rewrite& rewrite);
+
+/// Adds bytes to the new contents (written directly for a device or standard
+/// output). 0 or the error number.
+int RewriteWrite(Rewrite* rewrite, std::string_view bytes);
+
+/// Puts the new contents in place and releases the file. When the name no
+/// longer leads to the file that was opened, nothing is written and the run
+/// ends through FailWith. 0 or the error number; on a failure the old file
+/// is as it was.
+int FinishRewrite(Rewrite* rewrite);
+
+/// Releases the file without writing anything.
+void AbandonRewrite(Rewrite* rewrite);
 
 /// Removes the new file of a replacement that has not finished; called on
 /// every way out of the process.

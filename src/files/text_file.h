@@ -4,12 +4,18 @@
 // physical end of the file end the data: after a Ctrl-Z nothing more is ever
 // read, and reading at the end gives the empty line however often it is
 // repeated. A line longer than the capacity asked for keeps its first
-// capacity-many bytes and counts as one line.
+// capacity-many bytes and counts as one line. Only regular files are read
+// (and standard input): any other file is one that does not exist.
 //
 // Writing collects bytes in the buffer, written out when it is full and when
 // the file is closed; a file that is not a regular file (the terminal, a
 // pipe, a device) is written out at the end of every write operation. The
 // empty name is the process's standard input or output.
+//
+// Appending to a regular file changes the file the user named, whole or not
+// at all, also when several runs append at once: it is locked from the open
+// to the close, found as the protected-links rule would find it, and put
+// back byte for byte through the descriptor held when anything fails.
 //
 // Every operation leaves a failure in FileResult (file_result.h); none of
 // them reports it otherwise.
@@ -29,6 +35,10 @@ inline constexpr std::size_t kTextBufferSize = 128 * 1024;
 /// Bytes examined for an end-of-file mark when a file is opened for appending.
 inline constexpr std::size_t kEndOfFileMarkWindow = 128;
 
+/// Bytes before the point where appending starts that are looked at for the
+/// file's line end, and kept for the caller to look at (AppendTail).
+inline constexpr std::size_t kLineEndWindow = 4096;
+
 enum class TextState : std::uint8_t { Closed, Reading, Writing };
 
 struct TextFile {
@@ -38,32 +48,51 @@ struct TextFile {
   bool IsDevice = false;       // not a regular file: written out after every operation
   bool IsTerminal = false;     // bytes are shown as text, never as control sequences
   bool AtPhysicalEnd = false;  // reading: read() has reported the end
-  bool LfLineEnds = false;     // writing: line ends are LF, to match the file's own
+  bool LfLineEnds = true;      // writing: LF, or CR LF to match the file's own line ends
   bool WriteFailed = false;    // a write-out has failed since the file was opened
-  // Appending to a regular file: what puts it back as it was.
+  // Appending to a regular file: where the lines go and what puts it back.
   bool Appending = false;
-  std::string Name;
-  off_t AppendStart = 0;  // where writing began: the mark, or the old end
-  std::string CutBytes;   // the bytes cut at the end-of-file mark
-  std::size_t Pos = 0;    // reading: next byte; writing: unused
-  std::size_t Len = 0;    // bytes held in Buffer
+  bool SignalsHeld = false;  // from the first write-out to the close
+  off_t AppendStart = 0;     // where writing began: the end-of-file mark, or the end
+  off_t WritePos = 0;        // where the next write-out goes
+  off_t OldSize = 0;         // the file's size when it was opened
+  std::string OldBytes;      // its bytes from AppendStart to OldSize (the mark and after)
+  std::string Tail;          // up to kLineEndWindow bytes before AppendStart
+  std::size_t Pos = 0;       // reading: next byte; writing: unused
+  std::size_t Len = 0;       // bytes held in Buffer
   unsigned char Buffer[kTextBufferSize];
 };
 
-/// Opens an existing file for reading from its first byte; a missing file
-/// leaves 2. "" reads standard input.
+/// Opens an existing regular file for reading from its first byte; a
+/// missing file, or one that is not a regular file (a FIFO, a device),
+/// leaves 2. It is opened without waiting, so a FIFO put in a file's place
+/// cannot hold the run. "" reads standard input.
 void OpenTextRead(TextFile& file, std::string_view name);
 
-/// Creates the file for writing, or empties it when it exists. "" writes to
-/// standard output.
+/// Creates the file when it does not exist, for writing. An existing file is
+/// never emptied (another run may have made it and appended to it a moment
+/// ago): what is written goes after its contents. "" writes to standard
+/// output.
 void CreateText(TextFile& file, std::string_view name);
 
 /// Opens an existing file for writing after its present contents; a missing
-/// file leaves 2 and nothing is created. For a regular file the first Ctrl-Z
-/// among its last 128 bytes is cut off with everything after it, and writing
-/// starts there. Lines then end as the file's own last line end does (a lone
-/// LF gives LF, anything else CR LF). "" writes to standard output.
+/// file leaves 2 and nothing is created. A regular file is locked against
+/// every other run until it is closed (a lock not granted within 10 seconds
+/// ends the run through FailWith). Writing starts at the first Ctrl-Z among
+/// its last 128 bytes, or at its end; nothing is cut until the lines have
+/// been written. Lines end as the file's own last line end within 4 KiB
+/// before that point does: a lone LF gives LF, a CR LF or a lone CR gives CR
+/// LF; where there is none (a new or empty file, a device, a pipe), LF.
+/// "" writes to standard output.
 void OpenTextAppend(TextFile& file, std::string_view name);
+
+/// For a file opened for appending: the bytes before the point where the
+/// appended lines go (at most kLineEndWindow of them).
+std::string_view AppendTail(const TextFile& file);
+
+/// True when the text before that point does not end with a line end and is
+/// not empty: the appended lines would continue its last line.
+bool AppendContinuesLine(const TextFile& file);
 
 /// The next line, at most `capacity` bytes.
 std::string ReadLine(TextFile& file, std::size_t capacity);
@@ -78,11 +107,12 @@ bool TextAtEnd(TextFile& file);
 /// Writes the bytes of the text, nothing else.
 void WriteText(TextFile& file, std::string_view text);
 
-/// Writes a line end: CR LF, or LF for a file whose own line ends are LF.
+/// Writes a line end: LF, or CR LF for a file whose own line ends are so.
 void WriteLineEnd(TextFile& file);
 
 /// Writes out what the buffer holds and closes. A failed write-out or close()
-/// is left in FileResult. A regular file opened for appending whose write-out
-/// failed at any point is put back as it was before it was opened: cut back
-/// and the bytes cut at its end-of-file mark written back.
+/// is left in FileResult. A regular file opened for appending whose lines did
+/// not all reach it is put back as it was before it was opened, through the
+/// descriptor that was held: its old bytes from the end-of-file mark on
+/// written back and its old length restored.
 void CloseText(TextFile& file);

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "build/credit_lines.h"
 #include "build/identity.h"
 #include "files/file_exists.h"
 #include "files/file_result.h"
@@ -20,6 +21,25 @@ void WriteLine(TextFile& file, std::string_view text) {
   WriteLineEnd(file);
 }
 
+// The last line of the text, without its line end, and the text before it.
+std::string_view TakeLastLine(std::string_view& text) {
+  while (!text.empty() && (text.back() == '\r' || text.back() == '\n')) text.remove_suffix(1);
+  std::size_t end = text.find_last_of("\r\n");
+  std::size_t start = end == std::string_view::npos ? 0 : end + 1;
+  std::string_view line = text.substr(start);
+  text = text.substr(0, start);
+  return line;
+}
+
+// A message is tagged once: when its text ends (line ends aside) with a
+// credit line, or with a credit line and one line more (the tagline after
+// it), an editor hook has run on it before.
+bool HoldsATagline(std::string_view text) {
+  std::string_view last = TakeLastLine(text);
+  if (IsCreditLine(last)) return true;
+  return !text.empty() && IsCreditLine(TakeLastLine(text));
+}
+
 }  // namespace
 
 bool StartsWithPeriods() { return ChosenTagline.starts_with("..."); }
@@ -30,6 +50,14 @@ void AppendTagline() {
   TextFile& file = gOutputFile;
   OpenTextAppend(file, path);
   if (TakeFileResult() != 0) FailWith("could not open output file");
+  if (HoldsATagline(AppendTail(file))) {
+    CloseText(file);
+    TakeFileResult();
+    ConsoleLine("WARNING: output file \"", path, "\" already holds a tagline");
+    return;
+  }
+  // The lines go on lines of their own, never onto the message's last one.
+  if (AppendContinuesLine(file)) WriteLineEnd(file);
   if (gSettings.CreditMode == 1) WriteLine(file, kCreditLine);
   WriteLine(file, ChosenTagline);
   if (gSettings.CreditMode == 0) WriteLine(file, kCreditLine);

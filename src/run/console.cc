@@ -65,9 +65,11 @@ void ResetColoursOf(ConsoleStream& stream) {
   stream.DrawnAttr = kStartAttr;
 }
 
+}  // namespace
+
 // A break pressed while it is checked ends the run at the next console
 // write, also one that a quiet run drops.
-void ActOnBreak() {
+void ActOnPendingBreak() {
   if (!BreakIsPending()) return;
   DiscardTerminalInput();
   ConsoleResetColours();
@@ -75,8 +77,10 @@ void ActOnBreak() {
   EndProcess(255);
 }
 
+namespace {
+
 void Emit(std::string_view bytes, bool drawsText) {
-  ActOnBreak();
+  ActOnPendingBreak();
   ConsoleStream* stream = Destination();
   if (stream == nullptr) return;
   if (!drawsText || !stream->Terminal || gConsoleAttr == stream->DrawnAttr) {
@@ -170,7 +174,7 @@ void ConsoleLineEnd() {
 void ConsoleCarriageReturn() { Emit("\r", false); }
 
 void ConsoleClear() {
-  ActOnBreak();
+  ActOnPendingBreak();
   ConsoleStream* stream = Destination();
   if (stream != nullptr && stream->Terminal) WriteTo(*stream, "\x1b[H\x1b[2J");
 }

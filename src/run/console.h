@@ -85,6 +85,11 @@ void ConsoleCarriageReturn();
 
 void ConsoleClear();
 
+/// Ends the run as the break key does when a break is pending and checked:
+/// at every console write, also one that a quiet run drops, and between the
+/// reads of a long count or skip.
+void ActOnPendingBreak();
+
 /// Puts the terminal's own colours back on each stream where a colour was
 /// drawn; used by the exit routine, the runtime error line and the break. No
 /// break check.

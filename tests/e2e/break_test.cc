@@ -7,11 +7,8 @@
 // for the banner, its first line and the progress text of the first entry
 // only, so once that room is used it is counting the first set or waiting
 // to show the second. Only then does the break come; then the test reads.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <string>
 
@@ -76,38 +73,33 @@ TEST_P(Break, EndsTheUpdateAndLeavesTheConfiguration) {
   EXPECT_EQ(dir.Read("QUIP.CFG"), original);
 }
 
-// A quiet update writes nothing to standard output to be held by, so it is
-// held where it counts a FIFO listed as a tagline file: the break comes once
-// the update has opened it, and the end of the FIFO only after the break.
-void BreakWhileCountingFifo(const RunningChild& child, void* data) {
-  // Opening for writing without waiting succeeds only once a reader has the
-  // FIFO open; a child that never gets there is not waited for forever.
-  const char* fifo = static_cast<const std::string*>(data)->c_str();
-  int fd = -1;
-  for (int tries = 0; fd < 0 && tries < 30000; ++tries) {
-    fd = open(fifo, O_WRONLY | O_NONBLOCK);
-    if (fd < 0) usleep(1000);
-  }
-  kill(child.Pid, SIGINT);
-  if (fd >= 0) close(fd);
-}
-
 TEST_P(Break, QuietWritesTheCaretCToStandardError) {
-  std::string fifo = dir.File("held.tag");
-  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  const std::string config = EntryRecord("Held", "held.tag", 3) + EntryRecord("Set", "t0.tag", 1);
+  // Quiet, the update writes only its warnings, to standard error; here that
+  // is the pipe with room for the first one (standard output goes nowhere),
+  // so the update is held at the second.
+  dir.Write("e1.tag", "");
+  dir.Write("e2.tag", "");
+  const std::string config = EntryRecord("E1", "e1.tag", 0) + EntryRecord("E2", "e2.tag", 0);
   dir.Write("QUIP.CFG", config);
+  const std::string held = NoTaglinesLine("e1.tag") + "\n";
+  BreakPlan plan;
   RunOptions options;
-  options.WhileRunning = BreakWhileCountingFifo;
-  options.WhileRunningData = &fifo;
-  RunResult run = dir.Run(GetParam(), {"-q", "/U", "QUIP.CFG"}, options);
-  EXPECT_EQ(run.Out, "");
+  options.Cwd = dir.Path;
+  options.OutputRoom = static_cast<int>(held.size());
+  options.WhileRunning = BreakOnceHeld;
+  options.WhileRunningData = &plan;
+  RunResult run = RunProcess(
+      "/bin/sh",
+      {"-c", "exec \"$0\" \"$@\" 2>&1 >/dev/null", GetParam().Binary, "-q", "/U", "QUIP.CFG"},
+      options);
+  ASSERT_TRUE(plan.Full) << run.Out;
+  EXPECT_TRUE(run.Out.starts_with(held)) << run.Out;
   if (GetParam().IsDos) {
     EXPECT_EQ(run.Status, 255);
-    EXPECT_EQ(run.Err, "^C\n");
+    EXPECT_TRUE(run.Out.ends_with("^C\n")) << run.Out;
   } else {
     EXPECT_EQ(run.Signal, SIGINT);
-    EXPECT_EQ(run.Err, "");
+    EXPECT_EQ(run.Out.find("^C"), std::string::npos) << run.Out;
   }
   EXPECT_EQ(dir.Read("QUIP.CFG"), config);
 }

@@ -17,6 +17,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <regex>
 #include <set>
 #include <string>
 #include <string_view>
@@ -26,11 +27,13 @@
 
 namespace fault {
 
-/// The new files of an unfinished replacement of the compiled configuration.
+/// The new files of an unfinished replacement: a dot, the target's name, a
+/// dot and six letters or digits (".QUIP.CFG.Ab3xQz").
 inline std::vector<std::string> StrayNewFiles(const std::string& dir) {
+  static const std::regex kNewFile("\\..+\\.[A-Za-z0-9]{6}");
   std::vector<std::string> stray;
   for (const std::string& name : NamesIn(dir))
-    if (name.starts_with(".quip-new-")) stray.push_back(name);
+    if (std::regex_match(name, kNewFile)) stray.push_back(name);
   return stray;
 }
 

@@ -299,7 +299,8 @@ TEST_P(Faults, DirectoryAsTheConfigurationIsNotFound) {
 
 TEST_P(Faults, DirectoryAsATaglineFile) {
   // The compiler's existence test says no, so the directory is never
-  // counted; the update opens it without a test and cannot read it.
+  // counted; to the update, which opens it without a test, a file that is
+  // not a regular file does not exist.
   dir.MakeDir("adir");
   dir.Write("quip.txt", "Dir\nadir\n0\n");
   RunResult compiled = dir.Run(GetParam(), {"/C", "quip.txt", "out.cfg"});
@@ -312,7 +313,7 @@ TEST_P(Faults, DirectoryAsATaglineFile) {
   const std::string config = EntryRecord("Dir", "adir", 4);
   dir.Write("QUIP.CFG", config);
   RunResult updated = dir.Run(GetParam(), {"/U", "QUIP.CFG"});
-  ExpectRuntimeError(GetParam(), updated, 5,
+  ExpectRuntimeError(GetParam(), updated, 2,
                      Cat(Banner(GetParam()), UpdatingLine("QUIP.CFG"), Progress("Dir")));
   EXPECT_EQ(dir.Read("QUIP.CFG"), config);
   EXPECT_EQ(StrayNewFiles(dir.Path), std::vector<std::string>{});
@@ -422,7 +423,7 @@ TEST_P(Faults, TenMegabyteLineIsReadInSmallMemory) {
         GetParam().Binary, {"/AC", "draw.cfg", "/CL2", "/M", "/O", "msg.txt"}, dir.Path);
     EXPECT_EQ(draw.Status, 0);
     EXPECT_EQ(draw.Out, Screen(GetParam(), {tagline}));
-    EXPECT_EQ(dir.Read("msg.txt"), tagline + "\r\n");
+    EXPECT_EQ(dir.Read("msg.txt"), tagline + "\n");
     peak.Draw = draw.PeakKiB;
 
     dir.WriteConfig({EntryRecord(name, file, 5)}, "count.cfg");

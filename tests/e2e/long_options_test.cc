@@ -108,7 +108,7 @@ TEST_P(LongOptions, AsAnOptionValueTheyAreFileNames) {
   RunResult run = Run({"/M", "/CL2", "/O", "--help"});
   EXPECT_EQ(run.Status, 0);
   EXPECT_EQ(run.Out, Drawn());
-  EXPECT_EQ(Dir.Read("--help"), "Only line\r\n");
+  EXPECT_EQ(Dir.Read("--help"), "Only line\n");
 
   // /AC takes "--version" as the configuration's name.
   Dir.Write("--version", EntryRecord("One", "one.tag", 1));

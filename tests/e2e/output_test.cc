@@ -84,30 +84,36 @@ TEST_P(Output, PeriodsPrefixTheTaglineInTheMessageOnly) {
 }
 
 TEST_P(Output, AppendedLinesFollowTheMessageAsItEnds) {
-  // The end-of-file mark is looked for in the last 128 bytes; the line end
-  // before the cut point decides between LF and CR LF.
+  // The end-of-file mark is looked for in the last 128 bytes; the last line
+  // end within the 4 KiB before the cut point decides between LF and CR LF
+  // (none: LF); a last line without a line end is ended first.
   std::string mark300 = std::string(49, 'a') + "\x1a" + std::string(248, 'b') + "\r\n";
-  std::string lfFirstOfWindow = std::string(70, 'x') + "\r\n" + std::string(127, 'y');
+  std::string crLfFirstOfWindow = std::string(70, 'x') + "\r\n" + std::string(127, 'y');
+  std::string crLf4096Back = "Hi\r\n" + std::string(4095, 'w');  // its LF 4096 bytes back
+  std::string crLf4097Back = "Hi\r\n" + std::string(4096, 'w');
   struct Case {
     const char* What;
     std::string Before;
-    std::string After;  // the appended lines follow, with `Lf` line ends or CR LF
-    bool Lf;
+    std::string After;  // the message before the appended lines
+    bool Lf;            // the appended lines end with LF, else CR LF
   };
   const Case cases[] = {
       {"CR LF message", "Hello\r\nWorld\r\n", "Hello\r\nWorld\r\n", false},
       {"LF message", "Hello\nWorld\n", "Hello\nWorld\n", true},
-      {"no final line end", "Hello", "Hello", false},
-      {"LF then unended line", "Hello\nWorld", "Hello\nWorld", true},
+      {"lone CR", "Hello\r", "Hello\r", false},
       {"CR LF then LF", "Hello\r\nWorld\n", "Hello\r\nWorld\n", true},
       {"LF then CR LF", "Hello\nWorld\r\n", "Hello\nWorld\r\n", false},
-      {"lone CR", "Hello\r", "Hello\r", false},
-      {"empty message", "", "", false},
+      {"no line end at all", "Hello", "Hello\n", true},
+      {"LF then unended line", "Hello\nWorld", "Hello\nWorld\n", true},
+      {"CR LF then unended line", "Hello\r\nWorld", "Hello\r\nWorld\r\n", false},
+      {"empty message", "", "", true},
       {"Ctrl-Z at the end", "Hello\r\n\x1a", "Hello\r\n", false},
       {"Ctrl-Z after LF", "Hello\n\x1a", "Hello\n", true},
-      {"Ctrl-Z then junk", "x\x1ajunk\n", "x", false},
+      {"Ctrl-Z then junk", "x\r\nx\x1ajunk\n", "x\r\nx\r\n", false},
       {"Ctrl-Z outside the last 128 bytes", mark300, mark300, false},
-      {"LF first of the last 128 bytes", lfFirstOfWindow, lfFirstOfWindow, true},
+      {"CR LF before the last 128 bytes", crLfFirstOfWindow, crLfFirstOfWindow + "\r\n", false},
+      {"CR LF 4096 bytes back", crLf4096Back, crLf4096Back + "\r\n", false},
+      {"CR LF 4097 bytes back", crLf4097Back, crLf4097Back + "\n", true},
   };
   for (const Case& c : cases) {
     Prepare("Carpe diem.", c.Before);
@@ -148,29 +154,33 @@ TEST_P(Output, MissingMessageIsCreatedOnlyWithM) {
   EXPECT_EQ(created.Out, Screen(GetParam(), {found, "DEBUG: tags.txt contains 1 taglines",
                                              "Carpe diem.", "DEBUG: Creating \"new.txt\"",
                                              "Adding tagline to \"new.txt\" ..."}));
-  EXPECT_EQ(dir.Read("new.txt"), TextLines({"Carpe diem.", Credit()}));
+  // A new file has no line end of its own: LF, the platform's.
+  EXPECT_EQ(dir.Read("new.txt"), TextLines({"Carpe diem.", Credit()}, "\n"));
 
-  // Once it exists it is appended to, /M or not.
+  // Once it exists it is appended to, /M or not (a line after the tagline
+  // keeps it from counting as tagged).
+  dir.Write("new.txt", "Hello\n");
   RunResult appended = dir.Run(GetParam(), {"/D", "/M", "/O", "new.txt", "/CL2"});
   EXPECT_EQ(appended.Out,
             Screen(GetParam(), {found, "DEBUG: tags.txt contains 1 taglines", "Carpe diem.",
                                 "DEBUG: Appending tagline to \"new.txt\"",
                                 "Adding tagline to \"new.txt\" ..."}));
-  EXPECT_EQ(dir.Read("new.txt"), TextLines({"Carpe diem.", Credit(), "Carpe diem."}));
+  EXPECT_EQ(dir.Read("new.txt"), TextLines({"Hello", "Carpe diem."}, "\n"));
 }
 
 TEST_P(Output, MWithoutOutputFileWritesTheLinesToStandardOutput) {
   Prepare("Carpe diem.", "");
   RunResult run = dir.Run(GetParam(), {"/M", "/P"});
   EXPECT_EQ(run.Status, 0);
+  // Standard output is a pipe: LF, the platform's line end.
   EXPECT_EQ(run.Out,
-            Screen(GetParam(), {"Carpe diem."}) + TextLines({"... Carpe diem.", Credit()}));
+            Screen(GetParam(), {"Carpe diem."}) + TextLines({"... Carpe diem.", Credit()}, "\n"));
   RunResult debug = dir.Run(GetParam(), {"/CL1", "/M", "/D", "/O", ""});
   EXPECT_EQ(debug.Out,
             Screen(GetParam(), {"DEBUG: Using config file " + dir.ConfigFoundHere(GetParam()),
                                 "DEBUG: tags.txt contains 1 taglines", "Carpe diem.",
                                 "DEBUG: Creating \"\"", "Adding tagline to \"\" ..."}) +
-                TextLines({Credit(), "Carpe diem."}));
+                TextLines({Credit(), "Carpe diem."}, "\n"));
   EXPECT_EQ(dir.Read("msg.txt"), "");
 }
 
@@ -295,7 +305,7 @@ TEST_P(Output, FifoReaderGetsTheLinesAndTheEnd) {
   reader.join();
   EXPECT_EQ(run.Status, 0);
   EXPECT_EQ(run.Out, Screen(GetParam(), {"Carpe diem."}));
-  EXPECT_EQ(got, TextLines({"Carpe diem.", Credit()}));
+  EXPECT_EQ(got, TextLines({"Carpe diem.", Credit()}, "\n"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Both, Output, testing::Values(kQuip, kQuip2), IdentityName());

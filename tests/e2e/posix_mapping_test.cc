@@ -55,10 +55,10 @@ TEST_P(PosixMapping, DotFilesAreOrdinaryFiles) {
   dir.WriteConfig({EntryRecord("Tags", ".tags", 1)}, ".quip/QUIP.CFG");
   RunOptions options;
   options.PathVariable = dir.File(".quip");
+  dir.Write(".msg", "Draft\r\n");
   RunResult alongPath = dir.Run(GetParam(), {"/O", ".msg"}, options);
   EXPECT_EQ(alongPath.Status, 0);
-  EXPECT_EQ(dir.Read(".msg"),
-            TextLines({"Draft", "Carpe diem.", Credit(), "Carpe diem.", Credit()}));
+  EXPECT_EQ(dir.Read(".msg"), TextLines({"Draft", "Carpe diem.", Credit()}));
 }
 
 TEST_P(PosixMapping, BracketsAndBackslashesMatchOnlyThemselves) {
@@ -164,20 +164,21 @@ TEST_P(PosixMapping, ArgumentsKeepBlanksAndEmptiness) {
 
   RunResult created = dir.Run(GetParam(), {"/M", "/O", "new msg.txt"});
   EXPECT_EQ(created.Status, 0);
-  EXPECT_EQ(dir.Read("new msg.txt"), TextLines({"Carpe diem.", Credit()}));
+  EXPECT_EQ(dir.Read("new msg.txt"), TextLines({"Carpe diem.", Credit()}, "\n"));
   EXPECT_FALSE(dir.Exists("new"));
   EXPECT_FALSE(dir.Exists("msg.txt"));
 
   // An empty value names no file: with /M the lines go to standard output.
   RunResult empty = dir.Run(GetParam(), {"/O", "", "/M"});
   EXPECT_EQ(empty.Status, 0);
-  EXPECT_EQ(empty.Out, Screen(GetParam(), {"Carpe diem."}) + TextLines({"Carpe diem.", Credit()}));
+  EXPECT_EQ(empty.Out,
+            Screen(GetParam(), {"Carpe diem."}) + TextLines({"Carpe diem.", Credit()}, "\n"));
 
   // An empty argument on its own is skipped.
+  dir.Write("my msg.txt", "Hello\r\n");
   RunResult skipped = dir.Run(GetParam(), {"", "/P", "", "/O", "my msg.txt"});
   EXPECT_EQ(skipped.Status, 0);
-  EXPECT_EQ(dir.Read("my msg.txt"),
-            TextLines({"Hello", "Carpe diem.", Credit(), "... Carpe diem.", Credit()}));
+  EXPECT_EQ(dir.Read("my msg.txt"), TextLines({"Hello", "... Carpe diem.", Credit()}));
 
   // An empty /AC names no configuration, although QUIP.CFG is here.
   RunResult noConfig = dir.Run(GetParam(), {"/AC", "", "/D"});
@@ -200,7 +201,7 @@ TEST_P(PosixMapping, ByteZeroInAStoredNameNamesNoFile) {
 TEST_P(PosixMapping, TaglineBytesAreShownAsText) {
   // The console shows code page 437 (or valid UTF-8) with control bytes as
   // their glyphs; a message that is an ordinary file, or a pipe, gets the
-  // bytes as they are.
+  // bytes as they are (with LF, as neither has a line end of its own).
   struct Case {
     std::string Bytes;
     std::string Shown;
@@ -213,15 +214,18 @@ TEST_P(PosixMapping, TaglineBytesAreShownAsText) {
       {"C1 \xc2\x85", "C1 \u252c\u00e0"},
       {"a\tb\x7f", "a\tb\u2302"},
       {std::string("x\0y", 3), "x y"},
+      {"a\xE2\x80\xAE"
+       "b",
+       "a\uFFFDb"},  // a right-to-left override
   };
   for (const Case& c : cases) {
     dir.OneSet(c.Bytes + "\r\n", 1);
     dir.Write("msg.txt", "");
     RunResult run = dir.Run(GetParam(), {"/CL2", "/O", "msg.txt"});
     EXPECT_EQ(run.Out, Screen(GetParam(), {c.Shown})) << c.Shown;
-    EXPECT_EQ(dir.Read("msg.txt"), c.Bytes + "\r\n") << c.Shown;
+    EXPECT_EQ(dir.Read("msg.txt"), c.Bytes + "\n") << c.Shown;
     RunResult piped = dir.Run(GetParam(), {"/CL2", "/M", "/O", ""});
-    EXPECT_EQ(piped.Out, Screen(GetParam(), {c.Shown}) + c.Bytes + "\r\n") << c.Shown;
+    EXPECT_EQ(piped.Out, Screen(GetParam(), {c.Shown}) + c.Bytes + "\n") << c.Shown;
   }
 }
 
@@ -241,7 +245,7 @@ TEST_P(PosixMapping, NoForeignEscapeReachesATerminal) {
                            "\r\nDEBUG: Using config file " + dir.ConfigFoundHere(GetParam()) +
                            "\r\nDEBUG: tags.txt contains 1 taglines\r\n" + "\x1b[0;36m" + tagline +
                            "\r\nDEBUG: Creating " + quoted + "\r\nAdding tagline to " + quoted +
-                           " ...\r\n" + tagline + "\r\r\n" + Credit() + "\r\r\n\x1b[0m")
+                           " ...\r\n" + tagline + "\r\n" + Credit() + "\r\n\x1b[0m")
         << output;
     std::string rest = std::regex_replace(run.Out, std::regex("\x1b\\[0(;[0-9]+)*m"), "");
     EXPECT_EQ(rest.find('\x1b'), std::string::npos) << output;

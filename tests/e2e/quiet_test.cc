@@ -30,12 +30,12 @@ TEST_P(Quiet, StandardOutputHoldsExactlyTheAppendedLines) {
     std::string Out;
   };
   const Case cases[] = {
-      {{"--quiet", "/AC", "sets.cfg", "/CL2", "/M", "/O", "/dev/stdout"}, "Only line\r\n"},
+      {{"--quiet", "/AC", "sets.cfg", "/CL2", "/M", "/O", "/dev/stdout"}, "Only line\n"},
       {{"-q", "/AC", "sets.cfg", "/P", "/M", "/O", "/dev/stdout"},
-       TextLines({"... Only line", Credit()})},
+       TextLines({"... Only line", Credit()}, "\n")},
       // Anywhere on the command line; the empty name is standard output too.
-      {{"/AC", "sets.cfg", "/CL1", "-q", "/M"}, TextLines({Credit(), "Only line"})},
-      {{"/AC", "sets.cfg", "/CL2", "/M", "/O", "/dev/stdout", "--quiet"}, "Only line\r\n"},
+      {{"/AC", "sets.cfg", "/CL1", "-q", "/M"}, TextLines({Credit(), "Only line"}, "\n")},
+      {{"/AC", "sets.cfg", "/CL2", "/M", "/O", "/dev/stdout", "--quiet"}, "Only line\n"},
       // The tagline shown on the console is no data: nothing at all.
       {{"-q", "/AC", "sets.cfg"}, ""},
       {{"-q", "/AC", "sets.cfg", "/O", "msg.txt"}, ""},
@@ -54,7 +54,7 @@ TEST_P(Quiet, AsAnOptionValueItIsOnlyAValue) {
   RunResult named = Run({"/AC", "sets.cfg", "/M", "/CL2", "/O", "-q"});
   EXPECT_EQ(named.Status, 0);
   EXPECT_EQ(named.Out, Screen(GetParam(), {"Only line"}));
-  EXPECT_EQ(Dir.Read("-q"), "Only line\r\n");
+  EXPECT_EQ(Dir.Read("-q"), "Only line\n");
 
   RunResult config = Run({"/AC", "--quiet"});
   EXPECT_EQ(config.Status, 0);

@@ -108,7 +108,7 @@ TEST_P(Selection, LineOfBlanksIsATagline) {
   RunResult run = dir.Run(GetParam(), {"/CL2", "/M", "/O", "msg.txt"});
   EXPECT_EQ(run.Status, 0);
   EXPECT_EQ(run.Out, Screen(GetParam(), {"   "}));
-  EXPECT_EQ(dir.Read("msg.txt"), "   \r\n");
+  EXPECT_EQ(dir.Read("msg.txt"), "   \n");
 }
 
 TEST_P(Selection, LongLineKeepsItsFirst160Bytes) {
@@ -119,7 +119,7 @@ TEST_P(Selection, LongLineKeepsItsFirst160Bytes) {
   dir.OneSet(line + "\r\nNext\r\n", 0);
   RunResult run = dir.Run(GetParam(), {"/CL2", "/M", "/O", "msg.txt"});
   EXPECT_EQ(run.Out, Screen(GetParam(), {line.substr(0, 160)}));
-  EXPECT_EQ(dir.Read("msg.txt"), line.substr(0, 160) + "\r\n");
+  EXPECT_EQ(dir.Read("msg.txt"), line.substr(0, 160) + "\n");
 
   dir.OneSet(line + "\r\nNext\r\n", 2);
   for (int i = 0; i < 4; ++i) {

@@ -38,8 +38,8 @@ void StartChild(const std::string& program, const std::vector<std::string>& args
   signal(SIGPIPE, SIG_DFL);
   signal(SIGINT, SIG_DFL);
   if (!options.Cwd.empty() && chdir(options.Cwd.c_str()) != 0) ChildFail("chdir");
+  signal(SIGXFSZ, SIG_DFL);
   if (options.FileSizeLimit >= 0) {
-    signal(SIGXFSZ, SIG_IGN);
     struct rlimit limit = {static_cast<rlim_t>(options.FileSizeLimit),
                            static_cast<rlim_t>(options.FileSizeLimit)};
     if (setrlimit(RLIMIT_FSIZE, &limit) != 0) ChildFail("setrlimit");
@@ -110,8 +110,7 @@ RunResult RunProcess(const std::string& program, const std::vector<std::string>&
   const std::string binary = options.Unprivileged ? ReachableCopyOf(program) : program;
   pid_t pid = fork();
   if (pid == 0)
-    StartChild(binary, args, options, options.Terminal ? slave : inPipe[0], outPipe[1],
-               errPipe[1]);
+    StartChild(binary, args, options, options.Terminal ? slave : inPipe[0], outPipe[1], errPipe[1]);
   close(inPipe[0]);
   close(outPipe[1]);
   close(errPipe[1]);

@@ -22,7 +22,7 @@ struct RunOptions {
   // Run as uid/gid 65534 (nobody), from a copy of the program in a
   // directory of its own that everyone may enter, wherever the build lies.
   bool Unprivileged = false;
-  long FileSizeLimit = -1;  // RLIMIT_FSIZE in bytes, SIGXFSZ ignored
+  long FileSizeLimit = -1;  // RLIMIT_FSIZE in bytes (the programs ignore SIGXFSZ themselves)
   int TimeoutSeconds = 30;
   // 0 or more: standard output is a pipe of one page, filled beforehand so
   // that only this many bytes fit. The write that would pass them waits

@@ -58,6 +58,7 @@ bool IsSafeUtf8(std::string_view text, std::vector<std::uint32_t>* points = null
     if ((more == 2 && cp < 0x800) || (more == 3 && (cp < 0x10000 || cp > 0x10FFFF))) return false;
     if (cp >= 0xD800 && cp <= 0xDFFF) return false;
     if ((cp < 0x20 && cp != '\t') || cp == 0x7F || (cp >= 0x80 && cp <= 0x9F)) return false;
+    if ((cp >= 0x202A && cp <= 0x202E) || (cp >= 0x2066 && cp <= 0x2069)) return false;
     if (points != nullptr) points->push_back(cp);
     i += static_cast<std::size_t>(more) + 1;
   }
@@ -93,6 +94,18 @@ TEST(TerminalText, EachPieceIsShownAsUtf8OrAsCodePage437) {
       {"a bad continuation before the end", "\xC3\xA9\xE2\x41",
        "\xE2\x94\x9C\xE2\x8C\x90\xCE\x93\x41", false},
       {"empty", "", "", false},
+      // Embeddings, overrides and isolates would reorder the line.
+      {"right-to-left override",
+       "a\xE2\x80\xAE"
+       "evil",
+       "a\xEF\xBF\xBD"
+       "evil",
+       true},
+      {"each of U+202A..U+202E", "\xE2\x80\xAA\xE2\x80\xAB\xE2\x80\xAC\xE2\x80\xAD",
+       "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD", true},
+      {"isolates U+2066..U+2069", "\xE2\x81\xA6x\xE2\x81\xA9", "\xEF\xBF\xBDx\xEF\xBF\xBD", true},
+      {"their neighbours stay", "\xE2\x80\xA9\xE2\x80\xAF\xE2\x81\xA5\xE2\x81\xAA",
+       "\xE2\x80\xA9\xE2\x80\xAF\xE2\x81\xA5\xE2\x81\xAA", true},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Hex(Shown(c.Piece)), Hex(c.Expected)) << c.What;

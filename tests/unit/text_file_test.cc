@@ -322,8 +322,8 @@ TEST_F(TextFileTest, WritingAfterAFailedOpenWritesNothing) {
   EXPECT_FALSE(dir.Exists("missing.txt"));
 }
 
-TEST_F(TextFileTest, CreateTextEmptiesAndWritesCrLf) {
-  std::string path = dir.Write("out.txt", "old contents that must go");
+TEST_F(TextFileTest, CreateTextMakesANewFileAndNeverEmptiesOne) {
+  std::string path = dir.File("out.txt");
   CreateText(*file, path);
   WriteText(*file, "one");
   WriteLineEnd(*file);
@@ -331,9 +331,11 @@ TEST_F(TextFileTest, CreateTextEmptiesAndWritesCrLf) {
   WriteLineEnd(*file);
   CloseText(*file);
   EXPECT_EQ(TakeFileResult(), 0);
-  EXPECT_EQ(ReadFileBytes(path), std::string("one\r\nt\0o\r\n", 10));
+  // A new file has no line end of its own: LF, the platform's.
+  EXPECT_EQ(ReadFileBytes(path), std::string("one\nt\0o\n", 8));
 
-  // More than one buffer's worth arrives whole and in order.
+  // Another run may have made the file a moment ago: what it wrote stays,
+  // and more than one buffer's worth arrives after it whole and in order.
   std::string big;
   for (int i = 0; big.size() < 3 * kTextBufferSize; ++i)
     big += "line " + std::to_string(i) + "\r\n";
@@ -342,10 +344,10 @@ TEST_F(TextFileTest, CreateTextEmptiesAndWritesCrLf) {
   WriteText(*file, big.substr(1000));
   CloseText(*file);
   EXPECT_EQ(TakeFileResult(), 0);
-  EXPECT_EQ(ReadFileBytes(path), big);
+  EXPECT_EQ(ReadFileBytes(path), std::string("one\nt\0o\n", 8) + big);
 }
 
-TEST_F(TextFileTest, AppendCutsAtTheMarkAndMatchesTheLineEnds) {
+TEST_F(TextFileTest, AppendStartsAtTheMarkAndMatchesTheLineEnds) {
   const std::string z128(128, 'z');
   const std::string mark = "\x1A";
   struct Case {
@@ -354,12 +356,12 @@ TEST_F(TextFileTest, AppendCutsAtTheMarkAndMatchesTheLineEnds) {
     std::string After;  // once "new" and a line end are appended
   } cases[] = {
       {"mark after CR LF", "end\r\n\x1A", "end\r\nnew\r\n"},
-      {"mark and junk after it", "x\x1Ajunk", "xnew\r\n"},
+      {"mark and junk after it", "x\x1Ajunk", "xnew\n"},
       {"first of two marks", "a\r\n" + mark + "b" + mark + "c", "a\r\nnew\r\n"},
       {"mark is the first byte of the window", "a\r\n\x1A" + std::string(127, 'z'), "a\r\nnew\r\n"},
       {"mark one byte before the window", "a\r\n\x1A" + z128, "a\r\n\x1A" + z128 + "new\r\n"},
-      {"no line end continues the last line", "last", "lastnew\r\n"},
-      {"empty file", "", "new\r\n"},
+      {"no line end at all: LF", "last", "lastnew\n"},
+      {"empty file", "", "new\n"},
       {"lone LF lines", "a\nb\n", "a\nb\nnew\n"},
       {"lone LF, last line open", "a\nb", "a\nbnew\n"},
       {"CR LF lines", "a\r\nb\r\n", "a\r\nb\r\nnew\r\n"},
@@ -367,12 +369,14 @@ TEST_F(TextFileTest, AppendCutsAtTheMarkAndMatchesTheLineEnds) {
       {"LF CR: the CR is last", "a\n\r", "a\n\rnew\r\n"},
       {"lone LF then CR LF", "a\nb\r\n", "a\nb\r\nnew\r\n"},
       {"CR LF then lone LF", "a\r\nb\n", "a\r\nb\nnew\n"},
-      {"LF first of the window, CR before it", "\r\n" + std::string(127, 'x'),
-       "\r\n" + std::string(127, 'x') + "new\n"},
-      {"LF lines only outside the window", "a\n" + z128, "a\n" + z128 + "new\r\n"},
+      {"CR LF before the mark's window", "\r\n" + std::string(127, 'x'),
+       "\r\n" + std::string(127, 'x') + "new\r\n"},
+      {"LF before the mark's window", "a\n" + z128, "a\n" + z128 + "new\n"},
+      {"CR LF more than 4 KiB back", "a\r\n" + std::string(4097, 'k'),
+       "a\r\n" + std::string(4097, 'k') + "new\n"},
       {"line end after the mark is not looked at", "a\nb\x1A\r\n", "a\nbnew\n"},
       {"CR LF after the mark is not looked at", "a\r\nb\x1A\n", "a\r\nbnew\r\n"},
-      {"mark at the start of the file", mark + "abc", "new\r\n"},
+      {"mark at the start of the file", mark + "abc", "new\n"},
   };
   for (const Case& c : cases) {
     std::string path = dir.Write("msg.txt", c.Before);

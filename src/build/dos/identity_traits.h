@@ -4,9 +4,11 @@
 #include <cstdint>
 #include <string_view>
 
+#include "build/credit_lines.h"
+
 using EntryCountInt = std::int16_t;
 using RandomWord = std::uint16_t;
 
 inline constexpr std::string_view kBanner =
     "Quipsmith v0.49 Copyright (c) 2026 the Quipsmith team, released 22 Dec 2026";
-inline constexpr std::string_view kCreditLine = "-=- Quipsmith v0.49";
+inline constexpr std::string_view kCreditLine = kDosCreditLine;

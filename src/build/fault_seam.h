@@ -1,0 +1,23 @@
+// A seam for tests in the POSIX layer: every file call of the layer first
+// asks FaultFires whether this call is the one a test wants to fail.
+//
+// The programs link no_faults.cc, where nothing ever fires. The fault-test
+// builds of the programs (quip-faults, quip2-faults; never installed) link
+// fault_seam.cc instead, which reads one fault from the environment:
+//
+//   QUIP_FAULT=<kind>:<n>:<errno>          the n-th call of that kind fails
+//                                          with that errno (a number)
+//   QUIP_FAULT=<kind>:<n>:signal:<number>  the n-th call of that kind first
+//                                          raises that signal, then runs
+//   QUIP_FAULT_LOG=<path>                  "<kind> <n>" is appended to this
+//                                          file when the fault fires
+//
+// kinds: open read write truncate sync close rename lock
+#pragma once
+
+#include <cstdint>
+
+enum class FaultKind : std::uint8_t { Open, Read, Write, Truncate, Sync, Close, Rename, Lock };
+
+/// True when this call must fail; errno is then set to the error chosen.
+bool FaultFires(FaultKind kind);

@@ -1,0 +1,311 @@
+// Where a file that is written lies: the path walked one name at a time,
+// symbolic links followed by the program itself, as the kernel's
+// protected-links rule would follow them, whatever the system's setting.
+//
+// The program cannot leave this to the kernel: it renames new files over
+// old ones, and checks and renames go through the directory found here, so
+// the guard must hold for the links it resolves itself. A walk keeps the
+// directory it reached open; nothing is looked up by its full name again.
+#include <dirent.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <linux/magic.h>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <sys/vfs.h>
+#include <unistd.h>
+
+#include <vector>
+
+#include "build/fault_seam.h"
+#include "build/posix_files.h"
+#include "files/error_numbers.h"
+
+namespace {
+
+// As many links as the kernel follows in one lookup; one more is ELOOP.
+constexpr int kMaxLinks = 40;
+constexpr int kLinkLoop = ELOOP;  // shown with its own number, 40
+
+// Times a name is found again when a link takes its place between the walk
+// and the open.
+constexpr int kOpenAttempts = 8;
+
+constexpr std::string_view kNewFileLetters =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+constexpr std::size_t kNewFileEnding = 6;
+
+int OpenDirectory(int at, const char* name, bool follow) {
+  int flags = O_PATH | O_DIRECTORY | O_CLOEXEC | (follow ? 0 : O_NOFOLLOW);
+  int fd;
+  do {
+    fd = openat(at, name, flags);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+// The names of a path, last first, so that the next one is at the back.
+void PushNames(std::string_view path, std::vector<std::string>* names) {
+  std::vector<std::string> forward;
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    std::size_t slash = path.find('/', start);
+    if (slash == std::string_view::npos) slash = path.size();
+    forward.emplace_back(path.substr(start, slash - start));
+    start = slash + 1;
+  }
+  for (auto it = forward.rbegin(); it != forward.rend(); ++it) names->push_back(*it);
+}
+
+// A sticky directory that others may write to: /tmp, a shared spool.
+bool IsStickyForOthers(const struct stat& dir) {
+  return (dir.st_mode & S_ISVTX) != 0 && (dir.st_mode & S_IWOTH) != 0;
+}
+
+// The kernel's protected-links rule for a link found in `dirFd`.
+bool MayFollow(int dirFd, const struct stat& link) {
+  struct stat dir;
+  if (fstat(dirFd, &dir) != 0) return false;
+  if (!IsStickyForOthers(dir)) return true;
+  return link.st_uid == geteuid() || link.st_uid == dir.st_uid;
+}
+
+// The links of /proc (/proc/self/fd/1 behind /dev/stdout) name objects, not
+// paths: only the kernel can follow them.
+bool IsProcDirectory(int dirFd) {
+  struct statfs fs;
+  return fstatfs(dirFd, &fs) == 0 && fs.f_type == PROC_SUPER_MAGIC;
+}
+
+int ReadLinkAt(int dirFd, const std::string& name, std::string* target) {
+  std::string buffer(4096, '\0');
+  ssize_t n = readlinkat(dirFd, name.c_str(), buffer.data(), buffer.size());
+  if (n < 0) return errno;
+  if (static_cast<std::size_t>(n) == buffer.size()) return ENAMETOOLONG;
+  buffer.resize(static_cast<std::size_t>(n));
+  *target = buffer;
+  return 0;
+}
+
+// Errors of the walk: a directory on the way that is missing is a path not
+// found, whatever the name.
+int WalkError(int err) {
+  switch (err) {
+    case ENOENT:
+    case ENOTDIR: return kPathNotFound;
+    default: return ErrorNumberFor(err, "");
+  }
+}
+
+// Takes the next name of the walk: a directory to enter, a link to follow,
+// or the last name, which ends the walk.
+struct Walk {
+  int Dir = -1;
+  std::vector<std::string> Names;
+  int Links = 0;
+};
+
+// Follows the link `name` of the walk's directory; 0 or an errno.
+int FollowLink(Walk& walk, const std::string& name, const struct stat& link) {
+  if (!MayFollow(walk.Dir, link)) return EACCES;
+  if (++walk.Links > kMaxLinks) return kLinkLoop;
+  std::string target;
+  int err = ReadLinkAt(walk.Dir, name, &target);
+  if (err != 0) return err;
+  if (target.empty()) return ENOENT;
+  if (target.front() == '/') {
+    int root = OpenDirectory(AT_FDCWD, "/", true);
+    if (root < 0) return errno;
+    close(walk.Dir);
+    walk.Dir = root;
+  }
+  PushNames(target, &walk.Names);
+  return 0;
+}
+
+// Enters the directory `name` of the walk's directory; 0 or an errno.
+int EnterDirectory(Walk& walk, const std::string& name, bool follow) {
+  int next = OpenDirectory(walk.Dir, name.c_str(), follow);
+  if (next < 0) return errno;
+  close(walk.Dir);
+  walk.Dir = next;
+  return 0;
+}
+
+// One step of the walk: 0 to go on, an errno to stop, or -1 when `name` is
+// the last name and the place is found.
+int Step(Walk& walk, const std::string& name, OsPlace* place) {
+  if (name.empty() || name == ".") return 0;
+  bool last = walk.Names.empty();
+  struct stat st;
+  if (fstatat(walk.Dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+    if (errno != ENOENT || !last) return errno;
+    place->Name = name;  // to be created here
+    return -1;
+  }
+  if (S_ISLNK(st.st_mode)) {
+    if (!IsProcDirectory(walk.Dir)) return FollowLink(walk, name, st);
+    if (!last) return EnterDirectory(walk, name, true);
+    place->Name = name;
+    place->FollowLast = true;
+    return -1;
+  }
+  if (last) {
+    if (S_ISDIR(st.st_mode)) return EISDIR;
+    place->Name = name;
+    return -1;
+  }
+  if (!S_ISDIR(st.st_mode)) return ENOTDIR;
+  return EnterDirectory(walk, name, false);
+}
+
+}  // namespace
+
+int OsFindPlace(std::string_view path, OsPlace* place) {
+  *place = OsPlace{};
+  if (path.empty() || NameHasNul(path)) return kFileNotFound;
+  Walk walk;
+  walk.Dir = OpenDirectory(AT_FDCWD, path.front() == '/' ? "/" : ".", true);
+  if (walk.Dir < 0) return WalkError(errno);
+  PushNames(path, &walk.Names);
+  while (!walk.Names.empty()) {
+    std::string name = std::move(walk.Names.back());
+    walk.Names.pop_back();
+    int err = Step(walk, name, place);
+    if (err == -1) {
+      place->DirFd = walk.Dir;
+      return 0;
+    }
+    if (err != 0) {
+      close(walk.Dir);
+      return err == kLinkLoop ? ErrorNumberFor(ELOOP, "") : WalkError(err);
+    }
+  }
+  // The path ended in a directory ("/", "dir/", "."): no file can be written.
+  close(walk.Dir);
+  return kAccessDenied;
+}
+
+void OsLeavePlace(OsPlace* place) {
+  if (place->DirFd >= 0) close(place->DirFd);
+  place->DirFd = -1;
+}
+
+int OsOpenForWriting(std::string_view path, int flags, OsPlace* place, int* fd, mode_t mode) {
+  for (int attempt = 0; attempt < kOpenAttempts; ++attempt) {
+    int rc = OsFindPlace(path, place);
+    if (rc != 0) return rc;
+    if (FaultFires(FaultKind::Open)) {
+      int err = errno;
+      OsLeavePlace(place);
+      return ErrorNumberFor(err, "");
+    }
+    int follow = place->FollowLast ? 0 : O_NOFOLLOW;
+    int got;
+    do {
+      got = openat(place->DirFd, place->Name.c_str(), flags | follow | O_CLOEXEC, mode);
+    } while (got < 0 && errno == EINTR);
+    if (got >= 0) {
+      *fd = got;
+      return 0;
+    }
+    int err = errno;
+    OsLeavePlace(place);
+    // A link took the name's place since the walk: walk again.
+    if (err == ELOOP && !place->FollowLast) continue;
+    return err == ENOENT ? kFileNotFound : ErrorNumberFor(err, "");
+  }
+  return ErrorNumberFor(ELOOP, "");
+}
+
+bool OsPlaceHolds(const OsPlace& place, int fd) {
+  struct stat named, open;
+  int flags = place.FollowLast ? 0 : AT_SYMLINK_NOFOLLOW;
+  if (fstatat(place.DirFd, place.Name.c_str(), &named, flags) != 0) return false;
+  if (fstat(fd, &open) != 0) return false;
+  return named.st_dev == open.st_dev && named.st_ino == open.st_ino;
+}
+
+bool OsMayCreateInPlace(const OsPlace& place) {
+  if (place.FollowLast) return false;
+  return faccessat(place.DirFd, ".", W_OK | X_OK, AT_EACCESS) == 0;
+}
+
+bool OsStickyForbidsRename(const OsPlace& place, uid_t fileOwner) {
+  struct stat dir;
+  if (fstat(place.DirFd, &dir) != 0) return true;
+  if ((dir.st_mode & S_ISVTX) == 0) return false;
+  uid_t me = geteuid();
+  return me != 0 && fileOwner != me && dir.st_uid != me;
+}
+
+int OsCreateNewFile(const OsPlace& place, std::string* newName, int* fd) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    unsigned char random[kNewFileEnding];
+    if (getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random))
+      return ErrorNumberFor(errno, "");
+    std::string name = "." + place.Name + ".";
+    for (unsigned char r : random) name += kNewFileLetters[r % kNewFileLetters.size()];
+    if (FaultFires(FaultKind::Open)) return ErrorNumberFor(errno, "");
+    int got =
+        openat(place.DirFd, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (got >= 0) {
+      *fd = got;
+      *newName = name;
+      return 0;
+    }
+    if (errno != EEXIST && errno != EINTR) return ErrorNumberFor(errno, "");
+  }
+  return ErrorNumberFor(EEXIST, "");
+}
+
+namespace {
+
+bool IsNewFileName(std::string_view name, std::string_view target) {
+  std::size_t prefix = target.size() + 2;
+  if (name.size() != prefix + kNewFileEnding || name[0] != '.') return false;
+  if (name.substr(1, target.size()) != target || name[prefix - 1] != '.') return false;
+  return name.substr(prefix).find_first_not_of(kNewFileLetters) == std::string_view::npos;
+}
+
+}  // namespace
+
+void OsRemoveStaleNewFiles(const OsPlace& place) {
+  if (place.FollowLast) return;
+  int dirFd = openat(place.DirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd < 0) return;
+  DIR* dir = fdopendir(dirFd);
+  if (dir == nullptr) {
+    close(dirFd);
+    return;
+  }
+  uid_t me = geteuid();
+  while (struct dirent* entry = readdir(dir)) {
+    if (!IsNewFileName(entry->d_name, place.Name)) continue;
+    struct stat st;
+    if (fstatat(place.DirFd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (S_ISREG(st.st_mode) && st.st_uid == me) unlinkat(place.DirFd, entry->d_name, 0);
+  }
+  closedir(dir);
+}
+
+int OsRenameOver(const OsPlace& place, std::string_view newName, bool* refused) {
+  *refused = false;
+  if (FaultFires(FaultKind::Rename)) return ErrorNumberFor(errno, "");
+  if (renameat(place.DirFd, std::string(newName).c_str(), place.DirFd, place.Name.c_str()) == 0)
+    return 0;
+  int err = errno;
+  *refused = err == EPERM || err == EACCES || err == EXDEV || err == EBUSY;
+  return ErrorNumberFor(err, "");
+}
+
+void OsRemoveInPlace(const OsPlace& place, std::string_view name) {
+  unlinkat(place.DirFd, std::string(name).c_str(), 0);
+}
+
+void OsSyncPlace(const OsPlace& place) {
+  int fd = openat(place.DirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  fsync(fd);
+  close(fd);
+}

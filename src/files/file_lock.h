@@ -1,0 +1,15 @@
+// Locks that keep runs of the programs that overlap from changing the same
+// file at once (the POSIX layer's advisory locks).
+#pragma once
+
+#include <string_view>
+
+#include "build/posix_files.h"
+
+/// How long a run waits for a lock another run holds.
+inline constexpr int kLockWaitSeconds = 10;
+
+/// Takes the lock on the open file named `path`. A lock not granted within
+/// kLockWaitSeconds ends the run through FailWith, naming the file; a file
+/// system without locks counts as granting it. 0 or the error number.
+int LockOrFail(int fd, std::string_view path, bool exclusive, OsLockRange range);

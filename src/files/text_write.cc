@@ -1,0 +1,251 @@
+// The writing half of the text files: creating, appending, writing lines
+// and closing a file that was written.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "build/posix_files.h"
+#include "build/terminal_text.h"
+#include "files/error_numbers.h"
+#include "files/file_lock.h"
+#include "files/file_result.h"
+#include "files/line_scan.h"
+#include "files/text_file.h"
+#include "files/text_file_parts.h"
+
+namespace {
+
+// Times an append finds its file again when a rename put another file under
+// the name while it waited for the lock.
+constexpr int kLockAttempts = 8;
+
+// Notes what kind of file an open descriptor is.
+int ClassifyOutput(TextFile& file) {
+  OsFileInfo info;
+  int rc = OsFileInfoOf(file.Fd, &info);
+  if (rc != 0) return rc;
+  file.IsDevice = !info.IsRegular;
+  file.IsTerminal = file.IsDevice && OsIsTerminal(file.Fd);
+  return 0;
+}
+
+// Hands bytes to the file; a terminal is shown text, never control
+// sequences (the line ends the program writes excepted). An appended file
+// gets them at the place the lines go, with the signals held from the first
+// byte written until it is closed.
+void WriteOut(TextFile& file, std::string_view bytes, bool shownAsText) {
+  int rc;
+  if (file.Appending) {
+    if (!file.SignalsHeld) OsHoldSignals();
+    file.SignalsHeld = true;
+    rc = OsWriteAllAt(file.Fd, bytes.data(), bytes.size(), file.WritePos);
+    if (rc == 0) file.WritePos += static_cast<off_t>(bytes.size());
+  } else if (file.IsTerminal && shownAsText) {
+    std::string shown;
+    AppendShownText(shown, bytes);
+    rc = OsWriteAll(file.Fd, shown.data(), shown.size());
+  } else {
+    rc = OsWriteAll(file.Fd, bytes.data(), bytes.size());
+  }
+  if (rc != 0) {
+    file.WriteFailed = true;
+    SetFileResult(rc);
+  }
+}
+
+void WriteOutBuffer(TextFile& file) {
+  if (file.Len == 0) return;
+  WriteOut(file, std::string_view(reinterpret_cast<const char*>(file.Buffer), file.Len), true);
+  file.Len = 0;
+}
+
+void PutBytes(TextFile& file, std::string_view bytes, bool shownAsText) {
+  if (PendingFileResult() != 0) return;
+  if (file.State != TextState::Writing) {
+    SetFileResult(kFileNotOpenForOutput);
+    return;
+  }
+  if (file.IsTerminal) {
+    WriteOut(file, bytes, shownAsText);
+    return;
+  }
+  while (!bytes.empty()) {
+    std::size_t room = kTextBufferSize - file.Len;
+    std::size_t chunk = std::min(room, bytes.size());
+    std::memcpy(file.Buffer + file.Len, bytes.data(), chunk);
+    file.Len += chunk;
+    bytes.remove_prefix(chunk);
+    if (file.Len == kTextBufferSize) WriteOutBuffer(file);
+  }
+  if (file.IsDevice) WriteOutBuffer(file);
+}
+
+// Puts an appended file back as it was when it was opened, through `fd`:
+// its bytes from the append's start written back (all of them lie below its
+// old end, so a file-size limit cannot refuse them) and its old length.
+void PutBack(const TextFile& file, int fd) {
+  OsWriteAllAt(fd, file.OldBytes.data(), file.OldBytes.size(), file.AppendStart);
+  OsTruncate(fd, file.OldSize);
+}
+
+// Whether appended lines end with LF: the message's own last line end
+// within the kLineEndWindow bytes of `before` (which may hold one byte
+// more, to tell a CR LF from a lone LF at the window's edge) decides; a
+// lone LF gives LF, a CR LF or a lone CR gives CR LF. None: LF, the
+// platform's own.
+bool EndsLinesWithLf(std::string_view before) {
+  std::size_t last = before.find_last_of("\r\n");
+  if (last == std::string_view::npos) return true;
+  if (before.size() > kLineEndWindow && last < before.size() - kLineEndWindow) return true;
+  if (before[last] == '\r') return false;
+  return last == 0 || before[last - 1] != '\r';
+}
+
+// Reads the tail of a regular file of `size` bytes: where appending starts
+// (the first Ctrl-Z of the last 128 bytes, or the end), the bytes from
+// there to the end, and the text before it.
+int ReadTail(TextFile& file, off_t size) {
+  std::size_t want =
+      static_cast<std::size_t>(std::min<off_t>(size, kLineEndWindow + 1 + kEndOfFileMarkWindow));
+  std::string tail(want, '\0');
+  std::size_t got = 0;
+  off_t tailStart = size - static_cast<off_t>(want);
+  int rc = OsReadAt(file.Fd, tail.data(), want, tailStart, &got);
+  if (rc != 0) return rc;
+  tail.resize(got);
+  std::size_t window = std::min(got, kEndOfFileMarkWindow);
+  std::size_t mark = tail.find(static_cast<char>(kEndOfFileMark), got - window);
+  std::size_t keep = mark == std::string::npos ? got : mark;
+  file.OldSize = tailStart + static_cast<off_t>(got);
+  file.AppendStart = tailStart + static_cast<off_t>(keep);
+  file.WritePos = file.AppendStart;
+  file.OldBytes = tail.substr(keep);
+  std::string_view before(tail.data(), keep);
+  file.LfLineEnds =
+      EndsLinesWithLf(before.substr(before.size() - std::min(keep, kLineEndWindow + 1)));
+  file.Tail = before.substr(before.size() - std::min(keep, kLineEndWindow));
+  return 0;
+}
+
+// Opens, locks and checks the regular file to append to: the lock is taken
+// on the file the name leads to, and should a rename have put another file
+// under the name meanwhile, that one is opened and locked instead.
+int OpenLockedForAppend(TextFile& file, std::string_view name) {
+  for (int attempt = 0; attempt < kLockAttempts; ++attempt) {
+    OsPlace place;
+    int rc = OsOpenForWriting(name, O_RDWR, &place, &file.Fd);
+    if (rc != 0) return rc;
+    file.OwnsFd = true;
+    rc = LockOrFail(file.Fd, name, true, OsLockRange::Whole);
+    bool held = rc == 0 && OsPlaceHolds(place, file.Fd);
+    OsLeavePlace(&place);
+    if (rc != 0) return rc;
+    if (held) return 0;
+    OsClose(file.Fd, false);
+    file.OwnsFd = false;
+  }
+  return kAccessDenied;
+}
+
+}  // namespace
+
+void CreateText(TextFile& file, std::string_view name) {
+  ResetTextFile(file);
+  if (name.empty()) {
+    UseStandardStream(file, STDOUT_FILENO, TextState::Writing);
+    return;
+  }
+  OsPlace place;
+  int rc = OsOpenForWriting(name, O_WRONLY | O_CREAT | O_APPEND, &place, &file.Fd, 0666);
+  OsLeavePlace(&place);
+  if (rc != 0) return FailTextOpen(file, rc);
+  file.OwnsFd = true;
+  rc = ClassifyOutput(file);
+  if (rc != 0) return FailTextOpen(file, rc);
+  file.State = TextState::Writing;
+}
+
+void OpenTextAppend(TextFile& file, std::string_view name) {
+  ResetTextFile(file);
+  if (name.empty()) {
+    UseStandardStream(file, STDOUT_FILENO, TextState::Writing);
+    return;
+  }
+  // A FIFO or device is opened for writing only: reading its tail would
+  // wait for data, and holding it open for reading would keep a FIFO's
+  // reader from ever seeing the end.
+  OsFileInfo info;
+  if (OsPathInfo(name, &info) && !info.IsRegular) {
+    OsPlace place;
+    int rc = OsOpenForWriting(name, O_WRONLY, &place, &file.Fd);
+    OsLeavePlace(&place);
+    if (rc != 0) return FailTextOpen(file, rc);
+    file.OwnsFd = true;
+    rc = ClassifyOutput(file);
+    if (rc != 0) return FailTextOpen(file, rc);
+    file.State = TextState::Writing;
+    return;
+  }
+  int rc = OpenLockedForAppend(file, name);
+  if (rc == 0) rc = OsFileInfoOf(file.Fd, &info);
+  // A regular file that turned into something else since the test above.
+  if (rc == 0 && !info.IsRegular) rc = kAccessDenied;
+  if (rc == 0) rc = ReadTail(file, info.Size);
+  if (rc != 0) return FailTextOpen(file, rc);
+  file.Appending = true;
+  file.State = TextState::Writing;
+}
+
+std::string_view AppendTail(const TextFile& file) { return file.Tail; }
+
+bool AppendContinuesLine(const TextFile& file) {
+  if (file.Tail.empty()) return false;
+  char last = file.Tail.back();
+  return last != '\r' && last != '\n';
+}
+
+void WriteText(TextFile& file, std::string_view text) { PutBytes(file, text, true); }
+
+void WriteLineEnd(TextFile& file) { PutBytes(file, file.LfLineEnds ? "\n" : "\r\n", false); }
+
+void UseStandardStream(TextFile& file, int fd, TextState state) {
+  file.Fd = fd;
+  file.OwnsFd = false;
+  file.State = state;
+  if (state == TextState::Writing) SetFileResult(ClassifyOutput(file));
+}
+
+void CloseWrittenText(TextFile& file) {
+  WriteOutBuffer(file);
+  // The end-of-file mark and what followed it are cut only now that the
+  // lines have gone out over them.
+  if (file.Appending && !file.WriteFailed && file.WritePos < file.OldSize) {
+    int rc = OsTruncate(file.Fd, file.WritePos);
+    if (rc != 0) {
+      file.WriteFailed = true;
+      SetFileResult(rc);
+    }
+  }
+  if (file.Appending && file.WriteFailed) PutBack(file, file.Fd);
+  if (file.OwnsFd) {
+    // A failing close() can mean the bytes never reached the file: it is
+    // put back through a duplicate held across the close, never by opening
+    // its name again (which someone may have pointed elsewhere meanwhile).
+    int spare = -1;
+    bool keepSpare = file.Appending && !file.WriteFailed && OsDuplicate(file.Fd, &spare) == 0;
+    int rc = OsClose(file.Fd, true);
+    if (rc != 0) {
+      SetFileResult(rc);
+      if (keepSpare) PutBack(file, spare);
+    }
+    if (keepSpare) OsClose(spare, true);
+  }
+  if (file.SignalsHeld) OsReleaseSignals();
+  file.SignalsHeld = false;
+  file.Fd = -1;
+  file.State = TextState::Closed;
+  file.Len = 0;
+  file.Pos = 0;
+}
