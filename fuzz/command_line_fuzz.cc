@@ -7,7 +7,8 @@
 // settings. Besides, whatever the list: CreditMode stays within 0 to 2; a
 // command's position is an argument of the list; the value of /O, /A or /AC
 // is never decoded as an option; and nothing after the command changes the
-// outcome.
+// outcome. The search for --quiet and -q is compared with a model of its
+// own, and a quiet argument changes nothing the decoding sets.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -15,6 +16,7 @@
 
 #include "fuzz_support.h"
 #include "run/command_line.h"
+#include "run/help.h"
 #include "run/settings.h"
 
 namespace {
@@ -73,7 +75,7 @@ ModelResult ModelDecode(const std::vector<std::string>& args) {
       takesValue = false;
       continue;
     }
-    if (text == "--help") return command(CommandKind::Help, 0, i), m;
+    if (text == "--help") return command(CommandKind::Help, kGeneralHelpWithLongOptions, i), m;
     if (text == "--version") return command(CommandKind::Version, 0, i), m;
     Arg a{text};
     if (a.At(1) != '-' && a.At(1) != '/') continue;
@@ -104,6 +106,29 @@ ModelResult ModelDecode(const std::vector<std::string>& args) {
     if (option == 'U') return command(CommandKind::Update, 0, i), m;
   }
   return m;
+}
+
+// Which arguments make the run quiet: --quiet and -q as whole arguments
+// anywhere, also after a command, except as the value of /A, /AC, /O or /U
+// (the next argument) or of /C (the next two).
+std::vector<bool> ModelQuietArguments(const std::vector<std::string>& args) {
+  std::vector<bool> quiet(args.size(), false);
+  std::size_t values = 0;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& text = args[i];
+    if (values > 0) {
+      --values;
+      continue;
+    }
+    quiet[i] = text == "--quiet" || text == "-q";
+    Arg a{text};
+    if (a.At(1) != '-' && a.At(1) != '/') continue;
+    int option = a.Up(2);
+    if ((option == 'A' && (a.Up(3) == 'C' || a.At(3) == 0)) || option == 'O' || option == 'U')
+      values = 1;
+    if (option == 'C' && a.At(3) == 0) values = 2;
+  }
+  return quiet;
 }
 
 std::vector<std::string> SplitArguments(const std::uint8_t* data, std::size_t size) {
@@ -156,6 +181,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (settings.OutputPath == args[i]) plainSettings.OutputPath = args[i];
     if (settings.ConfigPath == args[i]) plainSettings.ConfigPath = args[i];
     FUZZ_CHECK(SameSettings(settings, plainSettings));
+  }
+
+  // Quiet is found as the model finds it, and an argument that makes the run
+  // quiet decodes as a plain word would.
+  const std::vector<bool> quiet = ModelQuietArguments(args);
+  std::vector<std::string> unquiet = args;
+  bool changed = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (!quiet[i]) continue;
+    unquiet[i] = "word";
+    changed = true;
+  }
+  FUZZ_CHECK(QuietRequested(args) == changed);
+  if (changed) {
+    Settings unquietSettings = StartSettings();
+    DecodedCommand unquietDecoded = DecodeArguments(unquiet, unquietSettings);
+    FUZZ_CHECK(SameCommand(decoded, unquietDecoded));
+    FUZZ_CHECK(SameSettings(settings, unquietSettings));
   }
 
   // The arguments after a command are never looked at.

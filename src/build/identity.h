@@ -23,8 +23,9 @@ std::string SearchResultFor(std::string_view dir, std::string_view name);
 /// The generator's seed, taken from the clock.
 std::uint32_t ClockSeed();
 
-/// Writes the runtime error line for `number` at `place`.
-void WriteRuntimeErrorLine(int number, std::uint32_t place);
+/// Writes the runtime error line for `number` at `place`. A quiet run keeps
+/// standard output for data, so the line never goes there.
+void WriteRuntimeErrorLine(int number, std::uint32_t place, bool quiet);
 
 /// Makes the break key end the run (true) or be ignored (false).
 void SetBreakCheck(bool on);

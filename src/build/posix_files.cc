@@ -235,3 +235,30 @@ void OsCloseDirectory(OsDirectory* dir) {
   if (dir->Handle != nullptr) closedir(static_cast<DIR*>(dir->Handle));
   dir->Handle = nullptr;
 }
+
+bool OsPathIdentity(std::string_view path, OsFileIdentity* identity) {
+  if (path.empty() || NameHasNul(path)) return false;
+  struct stat st;
+  if (stat(std::string(path).c_str(), &st) != 0) return false;
+  *identity = {st.st_dev, st.st_ino};
+  return true;
+}
+
+bool OsDescriptorIdentity(int fd, OsFileIdentity* identity) {
+  struct stat st;
+  if (fstat(fd, &st) != 0) return false;
+  *identity = {st.st_dev, st.st_ino};
+  return true;
+}
+
+bool OsNamesTerminal(std::string_view path) {
+  if (path.empty() || NameHasNul(path)) return false;
+  std::string name(path);
+  struct stat st;
+  if (stat(name.c_str(), &st) != 0 || !S_ISCHR(st.st_mode)) return false;
+  int fd = open(name.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  bool terminal = isatty(fd) == 1;
+  close(fd);
+  return terminal;
+}

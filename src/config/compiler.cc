@@ -5,7 +5,9 @@
 #include "config/compiled_config.h"
 #include "config/config_entry.h"
 #include "config/count_lines.h"
+#include "config/empty_tagline_file.h"
 #include "config/quantity.h"
+#include "files/file_checks.h"
 #include "files/file_exists.h"
 #include "files/file_result.h"
 #include "files/home_name.h"
@@ -40,6 +42,7 @@ std::uint32_t CountValueLines(TextFile& file) {
 }
 
 void WarnConversion(std::size_t position, std::string_view line) {
+  ConsoleStartMessageLine();
   ConsoleWrite("WARNING: numeric conversion at position");
   ConsoleWriteNumber(static_cast<std::int64_t>(position));
   ConsoleLine(" of \"", line, "\"");
@@ -55,9 +58,11 @@ ConfigGroup ReadGroup(TextFile& file) {
   // The cut name is stored all the same; "does not exist" would blame a
   // name the user never wrote.
   if (fileNameLine.size() > kFileNameCapacity)
-    ConsoleLine("WARNING: tagline file name \"", fileNameLine, "\" is longer than 70 characters");
+    ConsoleMessageLine("WARNING: tagline file name \"", fileNameLine,
+                       "\" is longer than 70 characters");
   else if (!fileExists)
-    ConsoleLine("WARNING: tagline file \"", group.FileName, "\" does not exist");
+    ConsoleMessageLine("WARNING: tagline file \"", group.FileName, "\" does not exist");
+  WarnIfHoldsNoTaglines(group.FileName);
   std::string quantityLine = ReadConfigLine(file).substr(0, kQuantityLineCapacity);
   QuantityConversion conversion = ConvertQuantity(quantityLine);
   if (conversion.Converted)
@@ -74,6 +79,28 @@ void WriteEntryDebugLine(const ConfigGroup& group) {
   ConsoleWriteNameColumn(group.Name);
   ConsoleWriteNumber(group.Quantity);
   ConsoleLineEnd();
+}
+
+// Writing the records over the user's text configuration destroys what the
+// user typed, and on a terminal they are only garbage: refused before the
+// parse, so nothing has been written.
+void RefuseOutputOverInput(std::string_view input, std::string_view output) {
+  if (OutputIsFile(output, input)) FailWith("text config and compiled config are the same file");
+  // No text configuration holds a byte 0 and every compiled configuration
+  // does: the two names were swapped.
+  if (FileHoldsByte(input, 0))
+    FailWith("text config \"", input, "\" is a compiled config, not a text config");
+  if (OutputIsTerminal(output)) FailWith("compiled config cannot be written to a terminal");
+}
+
+// The same for a tagline file that the configuration lists: known only once
+// it has been parsed, and still before the writer creates anything.
+void RefuseOutputOverTaglineFiles(std::string_view output) {
+  for (int slot = 1; slot <= EntryCount; ++slot) {
+    std::string_view fileName = EntryFileName(*EntryTable[slot]);
+    if (OutputIsFile(output, fileName))
+      FailWith("tagline file \"", fileName, "\" and compiled config are the same file");
+  }
 }
 
 }  // namespace
@@ -124,7 +151,9 @@ void CompileConfig(std::size_t position) {
   ConsoleWrite(input);
   ConsoleLine("\" \xC4\xC4> \"", output, "\" ...");
   if (!FileExists(input)) FailWith("input file not found");
+  RefuseOutputOverInput(input, output);
   ParseTextConfig(input);
+  RefuseOutputOverTaglineFiles(output);
   ConsoleWrite("Writing ");
   ConsoleWriteNumber(EntryCount);
   ConsoleLine(" entries to \"", output, "\" ...");

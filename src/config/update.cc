@@ -5,6 +5,7 @@
 #include "config/compiled_config.h"
 #include "config/config_entry.h"
 #include "config/count_lines.h"
+#include "config/empty_tagline_file.h"
 #include "files/file_exists.h"
 #include "files/home_name.h"
 #include "run/console.h"
@@ -18,6 +19,9 @@ void UpdateEntry(ConfigEntry& entry) {
   SetWholeAttr(kLightGrey);
   ConsoleWriteNameColumn(EntryName(entry));
   ConsoleCarriageReturn();
+  // A whole line over the progress text, which it is longer than, so no
+  // later text covers it.
+  WarnIfHoldsNoTaglines(EntryFileName(entry));
   std::int32_t count = CountLines(ResolveHomeName(EntryFileName(entry)));
   if (count == EntryQuantity(entry)) return;
   SetWholeAttr(kCyan);

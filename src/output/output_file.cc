@@ -54,7 +54,7 @@ void AppendTagline() {
   if (HoldsATagline(AppendTail(file))) {
     CloseText(file);
     TakeFileResult();
-    ConsoleLine("WARNING: output file \"", path, "\" already holds a tagline");
+    ConsoleMessageLine("WARNING: output file \"", path, "\" already holds a tagline");
     return;
   }
   // The lines go on lines of their own, never onto the message's last one.

@@ -1,6 +1,7 @@
 #include "output/selection.h"
 
 #include "config/config_entry.h"
+#include "files/file_checks.h"
 #include "files/file_exists.h"
 #include "files/file_result.h"
 #include "files/home_name.h"
@@ -26,7 +27,10 @@ const ConfigEntry& DrawEntry() {
   if (EntryCount > 0) {
     for (int draw = 0; draw < kEntryDraws; ++draw) {
       int slot = RandomBelow(static_cast<RandomWord>(EntryCount)) + 1;
-      if (FileExists(ResolveHomeName(EntryFileName(*EntryTable[slot])))) return *EntryTable[slot];
+      std::string fileName = ResolveHomeName(EntryFileName(*EntryTable[slot]));
+      // A file that holds no byte has no tagline to give: drawn over like a
+      // missing one.
+      if (FileExists(fileName) && !FileHoldsNoByte(fileName)) return *EntryTable[slot];
     }
   }
   FailWith("config does not have enough valid tagline filenames");

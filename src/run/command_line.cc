@@ -4,6 +4,7 @@
 #include "config/compiler.h"
 #include "config/update.h"
 #include "files/search.h"
+#include "run/console.h"
 #include "run/help.h"
 #include "run/run_control.h"
 
@@ -21,6 +22,32 @@ char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + '
 std::string ValueAfter(const std::vector<std::string>& args, std::size_t i) {
   return i < args.size() ? args[i] : std::string();
 }
+
+bool IsOption(const std::string& arg) {
+  char first = CharAt(arg, 1);
+  return first == '-' || first == '/';
+}
+
+// The /A row that names the configuration: /A and /AC, not /AT or /AX.
+bool NamesConfig(const std::string& arg) {
+  char third = CharAt(arg, 3);
+  return Upper(third) == 'C' || third == kAbsent;
+}
+
+// How many of the following arguments the option takes as its values:
+// they are only values, never options, also to the search for --quiet.
+std::size_t ValuesTaken(const std::string& arg) {
+  if (!IsOption(arg)) return 0;
+  switch (Upper(CharAt(arg, 2))) {
+    case 'A': return NamesConfig(arg) ? 1 : 0;
+    case 'C': return CharAt(arg, 3) == kAbsent ? 2 : 0;
+    case 'O':
+    case 'U': return 1;
+    default: return 0;
+  }
+}
+
+bool IsQuietArgument(const std::string& arg) { return arg == "--quiet" || arg == "-q"; }
 
 void DecodeCreditMode(char fourth, Settings& settings) {
   switch (Upper(fourth)) {
@@ -51,21 +78,17 @@ DecodedCommand DecodeC(const std::string& arg, std::size_t i, Settings& settings
 }  // namespace
 
 DecodedCommand DecodeArguments(const std::vector<std::string>& args, Settings& settings) {
-  for (std::size_t i = 1; i <= args.size(); ++i) {
+  for (std::size_t i = 1; i <= args.size(); i += 1 + ValuesTaken(args[i - 1])) {
     const std::string& arg = args[i - 1];
-    if (arg == "--help") return {CommandKind::Help, 0, i};
+    if (arg == "--help") return {CommandKind::Help, kGeneralHelpWithLongOptions, i};
     if (arg == "--version") return {CommandKind::Version, 0, i};
-    char first = CharAt(arg, 1);
-    if (first != '-' && first != '/') continue;
+    if (!IsOption(arg)) continue;
     char third = CharAt(arg, 3);
     switch (Upper(CharAt(arg, 2))) {
       case '?': return {CommandKind::Help, 0, i};
       case 'A':
         if (Upper(third) == 'T') return {CommandKind::RefuseAt, 0, i};
-        if (Upper(third) == 'C' || third == kAbsent) {
-          settings.ConfigPath = ValueAfter(args, i);
-          ++i;  // a value, never an option
-        }
+        if (NamesConfig(arg)) settings.ConfigPath = ValueAfter(args, i);
         break;
       case 'C': {
         DecodedCommand command = DecodeC(arg, i, settings);
@@ -74,10 +97,7 @@ DecodedCommand DecodeArguments(const std::vector<std::string>& args, Settings& s
       }
       case 'D': settings.DebugMode = true; break;
       case 'M': settings.CreateOutput = third != '-'; break;
-      case 'O':
-        settings.OutputPath = ValueAfter(args, i);
-        ++i;  // a value, never an option
-        break;
+      case 'O': settings.OutputPath = ValueAfter(args, i); break;
       case 'P': settings.UsePeriods = third != '-'; break;
       case 'U': return {CommandKind::Update, 0, i};
       default: break;
@@ -86,16 +106,28 @@ DecodedCommand DecodeArguments(const std::vector<std::string>& args, Settings& s
   return {};
 }
 
+bool QuietRequested(const std::vector<std::string>& args) {
+  for (std::size_t i = 1; i <= args.size(); i += 1 + ValuesTaken(args[i - 1]))
+    if (IsQuietArgument(args[i - 1])) return true;
+  return false;
+}
+
 void ParseCommandLine() {
-  gSettings.ConfigPath = SearchDirList("QUIP.CFG", ".:" + EnvValue("PATH"));
+  gSettings.ConfigPath = SearchDirList(kDefaultConfig, ".:" + EnvValue("PATH"));
+  // Found nowhere: the name searched stands in, names no file here, and is
+  // the name the run's warning reports.
+  if (gSettings.ConfigPath.empty()) gSettings.ConfigPath = kDefaultConfig;
   if (gArguments.empty()) ExitNothingToDo();
   DecodedCommand command = DecodeArguments(gArguments, gSettings);
+  // Debug lines were asked for: a quiet run shows them, and every line
+  // around them, on standard error.
+  if (gSettings.DebugMode && ConsoleIsQuiet()) ConsoleQuietShowsAll();
   switch (command.Kind) {
     case CommandKind::Help: ShowHelp(command.HelpScreen);
     case CommandKind::Compile: CompileConfig(command.Position);
     case CommandKind::Update: UpdateQuantities(Argument(command.Position + 1));
     case CommandKind::RefuseAt: FailWith("/AT not supported in this version");
-    case CommandKind::Version: ExitProgram(0);  // the banner has been written
+    case CommandKind::Version: ShowVersion();
     case CommandKind::None: break;
   }
   SetBreakCheck(gSettings.DebugMode);

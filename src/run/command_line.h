@@ -24,6 +24,12 @@ struct DecodedCommand {
 /// user tries first.
 DecodedCommand DecodeArguments(const std::vector<std::string>& args, Settings& settings);
 
+/// True when the whole argument "--quiet" or "-q" stands anywhere on the
+/// command line, also after a command, other than as the value of /A, /AC,
+/// /O, /C or /U. It must be known before the banner is written, so it is
+/// looked for on its own, ahead of the decoding.
+bool QuietRequested(const std::vector<std::string>& args);
+
 /// Sets ConfigPath from the search for QUIP.CFG along "." and PATH, decodes
 /// the process arguments and runs the command that ends the run, if any.
 /// Returns with the break check set to DebugMode.

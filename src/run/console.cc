@@ -11,10 +11,26 @@
 
 namespace {
 
+// One of the two streams the console writes to, and what it last drew there.
+struct ConsoleStream {
+  bool IsErrorStream = false;
+  bool Terminal = false;
+  std::uint8_t DrawnAttr = kStartAttr;
+  bool ColourDrawn = false;
+};
+
+// Where the lines of the run go.
+enum class Routing : std::uint8_t {
+  Standard,  // every line on standard output
+  Quiet,     // message lines on standard error, the others nowhere
+  QuietAll,  // every line on standard error
+};
+
 std::uint8_t gConsoleAttr = kStartAttr;
-std::uint8_t gDrawnAttr = kStartAttr;
-bool gColourDrawn = false;
-bool gTerminal = false;
+ConsoleStream gOut;
+ConsoleStream gErr = {true};
+Routing gRouting = Routing::Standard;
+bool gMessageLine = false;  // the line being written is a message line
 
 // PC colour order (blue, green, cyan, red, ...) in ANSI's order.
 constexpr int kAnsiOrder[8] = {0, 4, 2, 6, 1, 5, 3, 7};
@@ -22,14 +38,42 @@ constexpr int kAnsiOrder[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 constexpr std::uint8_t kForegroundBits = 0x0F;
 constexpr std::uint8_t kBackgroundBits = 0x70;
 
+void WriteTo(const ConsoleStream& stream, std::string_view bytes) {
+  if (stream.IsErrorStream)
+    ErrorStreamWriteBytes(bytes);
+  else
+    ConsoleWriteBytes(bytes);
+}
+
+// The stream of the line being written; nullptr drops it.
+ConsoleStream* Destination() {
+  switch (gRouting) {
+    case Routing::Standard: return &gOut;
+    case Routing::Quiet: return gMessageLine ? &gErr : nullptr;
+    case Routing::QuietAll: return &gErr;
+  }
+  return &gOut;
+}
+
+// The stream of the break's "^C": where message lines go.
+ConsoleStream& MessageStream() { return gRouting == Routing::Standard ? gOut : gErr; }
+
+void ResetColoursOf(ConsoleStream& stream) {
+  if (!stream.ColourDrawn) return;
+  WriteTo(stream, "\x1b[0m");
+  stream.ColourDrawn = false;
+  stream.DrawnAttr = kStartAttr;
+}
+
 }  // namespace
 
-// A break pressed while it is checked ends the run at the next console write.
+// A break pressed while it is checked ends the run at the next console
+// write, also one that a quiet run drops.
 void ActOnPendingBreak() {
   if (!BreakIsPending()) return;
   DiscardTerminalInput();
   ConsoleResetColours();
-  ConsoleWriteBytes("^C\n");
+  WriteTo(MessageStream(), "^C\n");
   EndProcess(255);
 }
 
@@ -37,15 +81,17 @@ namespace {
 
 void Emit(std::string_view bytes, bool drawsText) {
   ActOnPendingBreak();
-  if (!drawsText || !gTerminal || gConsoleAttr == gDrawnAttr) {
-    ConsoleWriteBytes(bytes);
+  ConsoleStream* stream = Destination();
+  if (stream == nullptr) return;
+  if (!drawsText || !stream->Terminal || gConsoleAttr == stream->DrawnAttr) {
+    WriteTo(*stream, bytes);
     return;
   }
   std::string out = SgrFor(gConsoleAttr);
   out += bytes;
-  gDrawnAttr = gConsoleAttr;
-  gColourDrawn = true;
-  ConsoleWriteBytes(out);
+  stream->DrawnAttr = gConsoleAttr;
+  stream->ColourDrawn = true;
+  WriteTo(*stream, out);
 }
 
 }  // namespace
@@ -64,7 +110,20 @@ std::string SgrFor(std::uint8_t attr) {
   return sgr;
 }
 
-void ConsoleSetup() { gTerminal = OsIsTerminal(STDOUT_FILENO); }
+void ConsoleSetup() {
+  gOut.Terminal = OsIsTerminal(STDOUT_FILENO);
+  gErr.Terminal = OsIsTerminal(STDERR_FILENO);
+}
+
+void ConsoleBeQuiet() { gRouting = Routing::Quiet; }
+
+void ConsoleQuietShowsAll() { gRouting = Routing::QuietAll; }
+
+void ConsoleEndQuiet() { gRouting = Routing::Standard; }
+
+bool ConsoleIsQuiet() { return gRouting != Routing::Standard; }
+
+void ConsoleStartMessageLine() { gMessageLine = true; }
 
 std::uint8_t ConsoleAttr() { return gConsoleAttr; }
 
@@ -80,7 +139,7 @@ void SetForeground(std::uint8_t colour) {
 void ConsoleWrite(std::string_view piece) {
   if (piece.empty()) return;
   std::string shown;
-  AppendShownText(shown, piece);
+  if (Destination() != nullptr) AppendShownText(shown, piece);
   Emit(shown, true);
 }
 
@@ -89,6 +148,11 @@ void ConsoleLine(std::string_view head, std::string_view value, std::string_view
   ConsoleWrite(value);
   ConsoleWrite(tail);
   ConsoleLineEnd();
+}
+
+void ConsoleMessageLine(std::string_view head, std::string_view value, std::string_view tail) {
+  ConsoleStartMessageLine();
+  ConsoleLine(head, value, tail);
 }
 
 void ConsoleWriteNameColumn(std::string_view name) {
@@ -102,18 +166,20 @@ void ConsoleWriteNameColumn(std::string_view name) {
 
 void ConsoleWriteNumber(std::int64_t value) { ConsoleWrite(std::to_string(value)); }
 
-void ConsoleLineEnd() { Emit("\n", false); }
+void ConsoleLineEnd() {
+  Emit("\n", false);
+  gMessageLine = false;
+}
 
 void ConsoleCarriageReturn() { Emit("\r", false); }
 
 void ConsoleClear() {
   ActOnPendingBreak();
-  if (gTerminal) ConsoleWriteBytes("\x1b[H\x1b[2J");
+  ConsoleStream* stream = Destination();
+  if (stream != nullptr && stream->Terminal) WriteTo(*stream, "\x1b[H\x1b[2J");
 }
 
 void ConsoleResetColours() {
-  if (!gColourDrawn) return;
-  ConsoleWriteBytes("\x1b[0m");
-  gColourDrawn = false;
-  gDrawnAttr = kStartAttr;
+  ResetColoursOf(gOut);
+  ResetColoursOf(gErr);
 }

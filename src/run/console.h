@@ -6,6 +6,12 @@
 // sequence is ever written. Every operation reaches the descriptor before it
 // returns, so console lines and other output to standard output keep their
 // order. Console output is never tested for failure.
+//
+// A quiet run (--quiet) keeps standard output for the data a command writes
+// (appended lines, records) and writes no console line there: message lines
+// (warnings and error lines) go to standard error, every other line is
+// dropped; with /D every line goes to standard error. Standard error is drawn
+// in colour only when it is a terminal itself.
 #pragma once
 
 #include <cstdint>
@@ -22,8 +28,30 @@ inline constexpr std::uint8_t kLightRed = 12;
 /// colours, since a terminal cannot report the attribute under the cursor.
 inline constexpr std::uint8_t kStartAttr = kLightGrey;
 
-/// Notes whether standard output is a terminal.
+/// Notes whether standard output and standard error are terminals.
 void ConsoleSetup();
+
+/// --quiet: from now on message lines go to standard error and nothing else
+/// is written.
+void ConsoleBeQuiet();
+
+/// --quiet with /D: the debug lines were asked for, so every line of the run
+/// from now on goes to standard error.
+void ConsoleQuietShowsAll();
+
+/// A help screen or the --version banner: the user asked for it, so it is
+/// written to standard output as without --quiet.
+void ConsoleEndQuiet();
+
+bool ConsoleIsQuiet();
+
+/// The line now begun, up to its line end, is a message line: a warning or
+/// an error line, which a quiet run writes to standard error.
+void ConsoleStartMessageLine();
+
+/// ConsoleLine for a message line.
+void ConsoleMessageLine(std::string_view head, std::string_view value = {},
+                        std::string_view tail = {});
 
 std::uint8_t ConsoleAttr();
 void SetConsoleAttr(std::uint8_t attr);
@@ -58,11 +86,13 @@ void ConsoleCarriageReturn();
 void ConsoleClear();
 
 /// Ends the run as the break key does when a break is pending and checked:
-/// at every console write, and between the reads of a long count or skip.
+/// at every console write, also one that a quiet run drops, and between the
+/// reads of a long count or skip.
 void ActOnPendingBreak();
 
-/// Puts the terminal's own colours back when a colour was drawn; used by the
-/// exit routine, the runtime error line and the break. No break check.
+/// Puts the terminal's own colours back on each stream where a colour was
+/// drawn; used by the exit routine, the runtime error line and the break. No
+/// break check.
 void ConsoleResetColours();
 
 /// The SGR sequence that draws an attribute.

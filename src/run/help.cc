@@ -32,6 +32,16 @@ constexpr std::string_view kGeneralHelp[] = {
     "       /P[+/-]    use periods",
 };
 
+// Shown by --help after the general help, in its columns: a Linux user
+// looks for the long options there.
+constexpr std::string_view kLongOptions[] = {
+    "",
+    "<long options>",
+    "        --help    this help, with the long options",
+    "     --version    the banner line only",
+    "   --quiet, -q    only data on standard output, messages to standard error",
+};
+
 constexpr std::string_view kCompilationHelp[] = {
     "compilation help",
     "",
@@ -73,15 +83,25 @@ void WriteRows(const std::string_view (&rows)[N]) {
 }  // namespace
 
 void ShowHelp(std::uint8_t screen) {
+  ConsoleEndQuiet();
   // Drawn in the colour in force, which is the start-up colour.
   ConsoleClear();
   WriteBanner();
   ConsoleWrite(kContactLine);
   ConsoleLineEnd();
   ConsoleLineEnd();
-  if (screen == 0) WriteRows(kGeneralHelp);
+  if (screen == 0 || screen == kGeneralHelpWithLongOptions) WriteRows(kGeneralHelp);
+  if (screen == kGeneralHelpWithLongOptions) WriteRows(kLongOptions);
   if (screen == 1) WriteRows(kCompilationHelp);
   if (screen == 2) WriteRows(kStructureHelp);
   ConsoleLineEnd();
+  ExitProgram(0);
+}
+
+void ShowVersion() {
+  if (ConsoleIsQuiet()) {
+    ConsoleEndQuiet();
+    WriteBanner();
+  }
   ExitProgram(0);
 }

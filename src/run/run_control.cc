@@ -16,11 +16,18 @@ namespace {
 
 std::uint8_t gSavedAttr = kStartAttr;
 
-constexpr std::string_view kDefaultConfig = "QUIP.CFG";
-
 [[noreturn]] void DrawTaglineFrom(std::string_view path) {
   LoadCompiledConfig(path);
   OutputTagline();
+  ExitProgram(0);
+}
+
+// A hook whose configuration is misspelt would otherwise lose every tagline
+// without a word. The status stays 0: a board may take any other as a failed
+// message.
+[[noreturn]] void ExitConfigNotFound(std::string_view path) {
+  SetWholeAttr(kLightRed);
+  ConsoleMessageLine("WARNING: compiled config \"", path, "\" not found");
   ExitProgram(0);
 }
 
@@ -41,6 +48,7 @@ void ExitProgram(std::uint8_t status) {
 
 void FailWith(std::string_view message, std::string_view value, std::string_view tail) {
   SetWholeAttr(kLightRed);
+  ConsoleStartMessageLine();
   ConsoleWrite("*** ");
   ConsoleWrite(message);
   ConsoleWrite(value);
@@ -60,7 +68,7 @@ void RuntimeErrorExit(int number, std::uint32_t place) {
   // A compiled configuration being replaced stays as it was.
   DiscardPendingRewrite();
   ConsoleResetColours();
-  WriteRuntimeErrorLine(number, place);
+  WriteRuntimeErrorLine(number, place, ConsoleIsQuiet());
   EndProcess(number);
 }
 
@@ -69,6 +77,7 @@ void RunProgram(int argc, char** argv) {
   ConsoleSetup();
   SetBreakCheck(true);
   for (int i = 1; i < argc; ++i) gArguments.emplace_back(argv[i]);
+  if (QuietRequested(gArguments)) ConsoleBeQuiet();
 
   gSavedAttr = ConsoleAttr();
   SetForeground(kLightBlue);
@@ -82,7 +91,7 @@ void RunProgram(int argc, char** argv) {
 
   ParseCommandLine();
   const std::string& path = gSettings.ConfigPath;
-  if (path.empty() || !FileExists(path)) ExitProgram(0);
+  if (!FileExists(path)) ExitConfigNotFound(path);
   if (gSettings.DebugMode) ConsoleLine("DEBUG: Using config file ", path);
   DrawTaglineFrom(path);
 }

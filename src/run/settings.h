@@ -7,6 +7,9 @@
 #include <string_view>
 #include <vector>
 
+/// The compiled configuration looked for when none is named.
+inline constexpr std::string_view kDefaultConfig = "QUIP.CFG";
+
 struct Settings {
   std::string ConfigPath;       // the compiled configuration to use
   std::string OutputPath;       // the output file; empty names no file

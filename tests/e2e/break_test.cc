@@ -1,6 +1,7 @@
 // The break key (SIGINT) while the update counts: QUIP acts on it at its next
 // console write, QUIP2 leaves it to the system; either way the compiled
-// configuration stays as it was.
+// configuration stays as it was. A quiet QUIP writes its "^C" to standard
+// error, with the other messages.
 //
 // The update is held where the test needs it: its standard output has room
 // for the banner, its first line and the progress text of the first entry
@@ -70,6 +71,37 @@ TEST_P(Break, EndsTheUpdateAndLeavesTheConfiguration) {
     EXPECT_EQ(run.Out.find("^C"), std::string::npos) << run.Out;
   }
   EXPECT_EQ(dir.Read("QUIP.CFG"), original);
+}
+
+TEST_P(Break, QuietWritesTheCaretCToStandardError) {
+  // Quiet, the update writes only its warnings, to standard error; here that
+  // is the pipe with room for the first one (standard output goes nowhere),
+  // so the update is held at the second.
+  dir.Write("e1.tag", "");
+  dir.Write("e2.tag", "");
+  const std::string config = EntryRecord("E1", "e1.tag", 0) + EntryRecord("E2", "e2.tag", 0);
+  dir.Write("QUIP.CFG", config);
+  const std::string held = NoTaglinesLine("e1.tag") + "\n";
+  BreakPlan plan;
+  RunOptions options;
+  options.Cwd = dir.Path;
+  options.OutputRoom = static_cast<int>(held.size());
+  options.WhileRunning = BreakOnceHeld;
+  options.WhileRunningData = &plan;
+  RunResult run = RunProcess(
+      "/bin/sh",
+      {"-c", "exec \"$0\" \"$@\" 2>&1 >/dev/null", GetParam().Binary, "-q", "/U", "QUIP.CFG"},
+      options);
+  ASSERT_TRUE(plan.Full) << run.Out;
+  EXPECT_TRUE(run.Out.starts_with(held)) << run.Out;
+  if (GetParam().IsDos) {
+    EXPECT_EQ(run.Status, 255);
+    EXPECT_TRUE(run.Out.ends_with("^C\n")) << run.Out;
+  } else {
+    EXPECT_EQ(run.Signal, SIGINT);
+    EXPECT_EQ(run.Out.find("^C"), std::string::npos) << run.Out;
+  }
+  EXPECT_EQ(dir.Read("QUIP.CFG"), config);
 }
 
 INSTANTIATE_TEST_SUITE_P(Both, Break, testing::Values(kQuip, kQuip2), IdentityName());

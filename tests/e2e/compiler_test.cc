@@ -188,7 +188,7 @@ TEST_P(Compiler, QuantityZeroIsTheLineCount) {
   ExpectGroupsCompile(
       {
           {"Thirty-seven", "lines37.tag", "0", {}, 37},
-          {"Empty", "empty.tag", "0", {}, 0},
+          {"Empty", "empty.tag", "0", {NoTaglinesLine("empty.tag")}, 0},
           {"LF ends", "lf.tag", "0", {}, 5},
           {"CR ends", "cr.tag", "0", {}, 6},
           {"No last end", "no-end.tag", "0", {}, 2},

@@ -86,6 +86,17 @@ inline std::string ErrorLine(std::string_view message) {
   return Cat("*** ", message, " (ERR) ***");
 }
 
+/// The warning of /C and /U about a tagline file that holds no byte.
+inline std::string NoTaglinesLine(std::string_view fileName) {
+  return Cat("WARNING: tagline file \"", fileName, "\" holds no taglines");
+}
+
+/// The warning of a run with arguments whose compiled configuration is not
+/// there; the status stays 0.
+inline std::string ConfigNotFoundLine(std::string_view name) {
+  return Cat("WARNING: compiled config \"", name, "\" not found");
+}
+
 /// " ──>" as the console shows it: byte 196 rendered as U+2500.
 inline constexpr std::string_view kArrow = " \xE2\x94\x80\xE2\x94\x80>";
 

@@ -266,7 +266,7 @@ TEST_P(Faults, DirectoryAsTheMessage) {
   }
 }
 
-TEST_P(Faults, DirectoryAsTheConfigurationEndsSilently) {
+TEST_P(Faults, DirectoryAsTheConfigurationIsNotFound) {
   // FileExists says no for a directory, whether named by /AC or met as
   // QUIP.CFG here; the search passes over it too.
   dir.Write("tags.txt", "Carpe diem.\r\n");
@@ -276,15 +276,15 @@ TEST_P(Faults, DirectoryAsTheConfigurationEndsSilently) {
     std::vector<std::string> Lines;
   };
   const Case viaOption[] = {
-      {{"/AC", "cfgdir"}, {}},
-      {{"/D", "/AC", "cfgdir"}, {}},
-      {{"/AC", "cfgdir", "/M", "/O", "msg.txt"}, {}},
+      {{"/AC", "cfgdir"}, {ConfigNotFoundLine("cfgdir")}},
+      {{"/D", "/AC", "cfgdir"}, {ConfigNotFoundLine("cfgdir")}},
+      {{"/AC", "cfgdir", "/M", "/O", "msg.txt"}, {ConfigNotFoundLine("cfgdir")}},
   };
   for (const Case& c : viaOption) {
     SCOPED_TRACE(testing::PrintToString(c.Args));
     RunResult run = dir.Run(GetParam(), c.Args);
     EXPECT_EQ(run.Status, 0);
-    EXPECT_EQ(run.Out, Screen(GetParam(), {}));
+    EXPECT_EQ(run.Out, Screen(GetParam(), c.Lines));
     EXPECT_EQ(run.Err, "");
   }
   dir.MakeDir("QUIP.CFG");
@@ -293,7 +293,7 @@ TEST_P(Faults, DirectoryAsTheConfigurationEndsSilently) {
   EXPECT_EQ(noArguments.Out, Screen(GetParam(), {"Nothing to do. For help run \"QUIP /?\""}));
   RunResult searched = dir.Run(GetParam(), {"/D", "/M", "/O", "msg.txt"});
   EXPECT_EQ(searched.Status, 0);
-  EXPECT_EQ(searched.Out, Screen(GetParam(), {}));
+  EXPECT_EQ(searched.Out, Screen(GetParam(), {ConfigNotFoundLine("QUIP.CFG")}));
   EXPECT_FALSE(dir.Exists("msg.txt"));
 }
 

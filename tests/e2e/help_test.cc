@@ -31,6 +31,14 @@ const char kGeneralHelp[] =
     "       /M[+/-]    creates output file if does not exist\n"
     "       /P[+/-]    use periods\n";
 
+// What --help shows after the general help.
+const char kLongOptions[] =
+    "\n"
+    "<long options>\n"
+    "        --help    this help, with the long options\n"
+    "     --version    the banner line only\n"
+    "   --quiet, -q    only data on standard output, messages to standard error\n";
+
 const char kCompilationHelp[] =
     "compilation help\n"
     "\n"
@@ -63,7 +71,7 @@ class Help : public CommandTest {
  protected:
   // Off a terminal the clear screen writes nothing, so the head's banner
   // follows the start-up banner directly.
-  std::string Screen(const char* rows) const {
+  std::string Screen(const std::string& rows) const {
     return Cat(Banner(), Banner(), kContactLine, "\n\n", rows, "\n");
   }
 };
@@ -72,13 +80,15 @@ TEST_P(Help, EachScreenWholeAndFromAnySwitchesBeforeIt) {
   Dir.Write("in.txt", "A\r\na.tag\r\n1\r\n");
   struct Case {
     std::vector<std::string> Args;
-    const char* Rows;
+    std::string Rows;
   };
+  const std::string longHelp = Cat(kGeneralHelp, kLongOptions);
   const Case cases[] = {
       {{"/?"}, kGeneralHelp},
       {{"-?"}, kGeneralHelp},
       {{"/?x"}, kGeneralHelp},
-      {{"--help"}, kGeneralHelp},
+      {{"--help"}, longHelp},
+      {{"/D", "--help", "/?"}, longHelp},
       {{"/D", "/P", "/?"}, kGeneralHelp},
       {{"/M", "/CL1", "/O", "msg.txt", "/?", "/C", "in.txt", "out.cfg"}, kGeneralHelp},
       {{"/C?"}, kCompilationHelp},
@@ -101,13 +111,13 @@ TEST_P(Help, EachScreenWholeAndFromAnySwitchesBeforeIt) {
 }
 
 TEST_P(Help, CompilationHelpWithAnotherFourthCharacterIsNoHelp) {
-  // No switch does anything here and there is no QUIP.CFG: the run ends
-  // silently after the banner.
+  // No switch does anything here and there is no QUIP.CFG: the run goes on
+  // to the draw, which finds no configuration.
   for (const char* arg : {"/C?x", "/C?!"}) {
     SCOPED_TRACE(arg);
     RunResult run = Run({arg});
     EXPECT_EQ(run.Status, 0);
-    EXPECT_EQ(run.Out, Banner());
+    EXPECT_EQ(run.Out, ::Screen(GetParam(), {ConfigNotFoundLine("QUIP.CFG")}));
     EXPECT_EQ(run.Err, "");
   }
 }

@@ -20,14 +20,14 @@ std::string Repeat(const std::string& record, int times) {
   return bytes;
 }
 
-TEST_P(Loader, MissingConfigIsSilentButADamagedOneIsNot) {
+TEST_P(Loader, MissingConfigIsOnlyAWarningButADamagedOneIsAnError) {
   RunDir dir;
   dir.Write("tags.txt", "Carpe diem.\r\n");
   const std::vector<std::string> args = {"/D", "/AC", "my.cfg", "/M", "/O", "msg.txt"};
 
   RunResult missing = dir.Run(GetParam(), args);
   EXPECT_EQ(missing.Status, 0);
-  EXPECT_EQ(missing.Out, Screen(GetParam(), {}));
+  EXPECT_EQ(missing.Out, Screen(GetParam(), {ConfigNotFoundLine("my.cfg")}));
 
   // Two sound records and 28 bytes more.
   std::string record = EntryRecord("Tags", "tags.txt", 1);

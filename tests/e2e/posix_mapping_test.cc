@@ -183,7 +183,7 @@ TEST_P(PosixMapping, ArgumentsKeepBlanksAndEmptiness) {
   // An empty /AC names no configuration, although QUIP.CFG is here.
   RunResult noConfig = dir.Run(GetParam(), {"/AC", "", "/D"});
   EXPECT_EQ(noConfig.Status, 0);
-  EXPECT_EQ(noConfig.Out, Screen(GetParam(), {}));
+  EXPECT_EQ(noConfig.Out, Screen(GetParam(), {ConfigNotFoundLine("")}));
 }
 
 TEST_P(PosixMapping, ByteZeroInAStoredNameNamesNoFile) {

@@ -1,6 +1,7 @@
 // Which of its run modes a program chooses, where it finds QUIP.CFG, and
-// how a run ends: the banner, "Nothing to do", the silent end, the debug
-// line naming the configuration, and the error line with status 255.
+// how a run ends: the banner, "Nothing to do", the warning of a missing
+// configuration, the debug line naming the configuration, and the error line
+// with status 255.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -46,7 +47,8 @@ TEST_P(RunControl, NoArgumentsWithoutConfigHereSaysNothingToDo) {
   EXPECT_EQ(withSwitch.Out, Screen(GetParam(), {"From the path."}));
 }
 
-TEST_P(RunControl, NoConfigAnywhereShowsTheBannerOnly) {
+TEST_P(RunControl, NoConfigAnywhereIsWarnedOfWithStatus0) {
+  // The name searched is the one reported.
   RunDir dir;
   dir.Write("tags.txt", "Carpe diem.\r\n");
   dir.MakeDir("empty");
@@ -64,14 +66,15 @@ TEST_P(RunControl, NoConfigAnywhereShowsTheBannerOnly) {
     options.SetPath = c.SetPath;
     RunResult run = dir.Run(GetParam(), c.Args, options);
     EXPECT_EQ(run.Status, 0) << c.Args[0];
-    EXPECT_EQ(run.Out, Screen(GetParam(), {})) << c.Args[0];
+    EXPECT_EQ(run.Out, Screen(GetParam(), {ConfigNotFoundLine("QUIP.CFG")})) << c.Args[0];
     EXPECT_EQ(run.Err, "") << c.Args[0];
   }
   EXPECT_FALSE(dir.Exists("msg.txt"));
 }
 
-TEST_P(RunControl, AlternativeConfigThatIsMissingEndsSilently) {
-  // /AC replaces the QUIP.CFG that the search found here.
+TEST_P(RunControl, AlternativeConfigThatIsMissingIsWarnedOfWithStatus0) {
+  // /AC replaces the QUIP.CFG that the search found here, and is named as
+  // given.
   RunDir dir;
   dir.OneSet("Carpe diem.\r\n", 1);
   for (const std::vector<std::string>& args : {std::vector<std::string>{"/AC", "missing.cfg"},
@@ -80,7 +83,7 @@ TEST_P(RunControl, AlternativeConfigThatIsMissingEndsSilently) {
                                                {"/A", "missing.cfg"}}) {
     RunResult run = dir.Run(GetParam(), args);
     EXPECT_EQ(run.Status, 0) << args[0];
-    EXPECT_EQ(run.Out, Screen(GetParam(), {})) << args[0];
+    EXPECT_EQ(run.Out, Screen(GetParam(), {ConfigNotFoundLine("missing.cfg")})) << args[0];
     EXPECT_EQ(run.Err, "") << args[0];
   }
   EXPECT_FALSE(dir.Exists("msg.txt"));

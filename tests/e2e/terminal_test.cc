@@ -72,6 +72,11 @@ std::vector<TerminalCase> CasesFor(const ProgramIdentity& id) {
            kLightGrey + QuotedColumn("One") + "\r" + std::string(33, ' ') + "\r" + kReset,
        0},
       {"version", {"--version"}, banner + kReset, 0},
+      // A warning that ends the run, in the error line's colour.
+      {"config not found",
+       {"/AC", "missing.cfg"},
+       banner + kLightRed + ConfigNotFoundLine("missing.cfg") + kEnd + kReset,
+       0},
   };
 }
 
@@ -102,6 +107,18 @@ RunResult RunIntoFiles(const TempDir& dir, const TempDir& sink, const ProgramIde
   return RunProcess("/bin/sh", shellArgs, options);
 }
 
+// Runs the program on the pseudo-terminal with standard error sent there
+// too, through the shell's redirection.
+RunResult RunWithErrorsOnTerminal(const TempDir& dir, const ProgramIdentity& id,
+                                  const std::vector<std::string>& args) {
+  std::vector<std::string> shellArgs = {"-c", "exec \"$0\" \"$@\" 2>&1", id.Binary};
+  shellArgs.insert(shellArgs.end(), args.begin(), args.end());
+  RunOptions options;
+  options.Cwd = dir.Path;
+  options.Terminal = true;
+  return RunProcess("/bin/sh", shellArgs, options);
+}
+
 class Terminal : public testing::TestWithParam<ProgramIdentity> {};
 
 TEST_P(Terminal, EachLineIsDrawnInItsColourAndTheColoursAreResetAtTheEnd) {
@@ -123,6 +140,27 @@ TEST_P(Terminal, NothingToDoIsCyan) {
   EXPECT_EQ(run.Status, 0);
   EXPECT_EQ(run.Out, kLightBlue + GetParam().Banner + kEnd + kCyan +
                          "Nothing to do. For help run \"QUIP /?\"" + kEnd + kReset);
+}
+
+// Quiet, standard error is drawn in colour only when it is a terminal
+// itself, and standard output gets nothing, not even a colour reset.
+TEST_P(Terminal, QuietMessagesAreColouredOnlyOnATerminal) {
+  TempDir dir;
+  MakeFixture(dir);
+  const std::vector<std::string> args = {"-q", "/AC", "missing.cfg"};
+  RunResult onPipe = RunIn(dir, GetParam(), args, true);
+  EXPECT_EQ(onPipe.Status, 0);
+  EXPECT_EQ(onPipe.Out, "");
+  EXPECT_EQ(onPipe.Err, ConfigNotFoundLine("missing.cfg") + "\n");
+
+  RunResult onTerminal = RunWithErrorsOnTerminal(dir, GetParam(), args);
+  EXPECT_EQ(onTerminal.Status, 0);
+  EXPECT_EQ(onTerminal.Out, kLightRed + ConfigNotFoundLine("missing.cfg") + kEnd + kReset);
+
+  RunResult compiled =
+      RunWithErrorsOnTerminal(dir, GetParam(), {"/C", "sets.txt", "out.cfg", "-q"});
+  EXPECT_EQ(compiled.Status, 0);
+  EXPECT_EQ(compiled.Out, "");
 }
 
 TEST_P(Terminal, AppendedLinesInAMessageFileCarryNoColour) {

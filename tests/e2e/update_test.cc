@@ -44,8 +44,9 @@ TEST_P(Update, NothingChangedLeavesEveryByte) {
   Dir.Write("QUIP.CFG", config);
   RunResult run = Run({"/U", "QUIP.CFG"});
   EXPECT_EQ(run.Status, 0);
+  // The warning is a whole line over the progress text; nothing covers it.
   EXPECT_EQ(run.Out, Cat(Banner(), UpdatingLine("QUIP.CFG"), Progress("A"), Progress(longName),
-                         Progress("Empty"), kClosingBlank));
+                         Progress("Empty"), NoTaglinesLine("empty.tag"), "\n", kClosingBlank));
   EXPECT_EQ(run.Err, "");
   EXPECT_EQ(Dir.Read("QUIP.CFG"), config);
 }
@@ -76,7 +77,8 @@ TEST_P(Update, OnlyTheEntriesThatChangeGetAChangeLine) {
   RunResult run = Run({"/U", "QUIP.CFG"});
   EXPECT_EQ(run.Status, 0);
   EXPECT_EQ(run.Out, Cat(Banner(), UpdatingLine("QUIP.CFG"), Progress("First"), Progress("Second"),
-                         Change("Second", 4), Progress("Third"), kClosingBlank));
+                         Change("Second", 4), Progress("Third"), NoTaglinesLine("empty.tag"), "\n",
+                         kClosingBlank));
   EXPECT_EQ(Dir.Read("QUIP.CFG"), first + WithQuantity(second, 4) + third);
 }
 

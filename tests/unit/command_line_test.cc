@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "run/help.h"
+
 namespace {
 
 using Args = std::vector<std::string>;
@@ -182,9 +184,9 @@ TEST(DecodeArguments, ACommandEndsTheDecoding) {
       {{"/C?"}, Help(1)},
       {{"/c??"}, Help(2)},
       {{"/C??x"}, Help(2)},
-      {{"--help"}, Help(0)},
+      {{"--help"}, Help(kGeneralHelpWithLongOptions)},
       {{"--version"}, Command(CommandKind::Version)},
-      {{"--help", "/D"}, Help(0)},
+      {{"--help", "/D"}, Help(kGeneralHelpWithLongOptions)},
       {{"/C"}, Command(CommandKind::Compile, 1)},
       {{"-c", "quip.txt", "quip.cfg"}, Command(CommandKind::Compile, 1)},
       {{"/C", "quip.txt", "quip.cfg", "/D"}, Command(CommandKind::Compile, 1)},
@@ -202,6 +204,55 @@ TEST(DecodeArguments, ACommandEndsTheDecoding) {
       {{"/AT", "/?"}, Command(CommandKind::RefuseAt)},
   };
   for (const Case& c : cases) ExpectDecodes(c.Arguments, c.Expected);
+}
+
+TEST(QuietRequested, TheWholeArgumentAnywhereButAsAValue) {
+  struct Case {
+    Args Arguments;
+    bool Quiet;
+  } cases[] = {
+      {{"--quiet"}, true},
+      {{"-q"}, true},
+      {{"/D", "-q", "/P"}, true},
+      {{"/AC", "my.cfg", "/M", "/O", "msg.txt", "--quiet"}, true},
+      // After a command and its values, where the decoding never looks.
+      {{"/C", "in.txt", "out.cfg", "-q"}, true},
+      {{"/U", "QUIP.CFG", "--quiet"}, true},
+      {{"/?", "-q"}, true},
+      {{"/AT", "-q"}, true},
+      {{"/AX", "-q"}, true},  // /AX takes no value
+      // A value is only a value.
+      {{"/O", "-q"}, false},
+      {{"/AC", "--quiet"}, false},
+      {{"/A", "-q"}, false},
+      {{"/C", "-q", "out.cfg"}, false},
+      {{"/C", "in.txt", "-q"}, false},
+      {{"/U", "-q"}, false},
+      // Nothing else is quiet.
+      {{}, false},
+      {{"-Q"}, false},
+      {{"/q"}, false},
+      {{"-qx"}, false},
+      {{"--QUIET"}, false},
+      {{"--quiet=yes"}, false},
+      {{"quiet"}, false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(QuietRequested(c.Arguments), c.Quiet) << Describe(c.Arguments);
+}
+
+TEST(QuietRequested, ChangesNothingTheDecodingSets) {
+  // -q was an option without a row before it meant quiet: still so.
+  ExpectDecodes({"-q", "/P", "--quiet"}, [] {
+    Outcome o;
+    o.UsePeriods = true;
+    return o;
+  }());
+  ExpectDecodes({"/D", "-q", "/C", "a", "b"}, [] {
+    Outcome o = Command(CommandKind::Compile, 3);
+    o.DebugMode = true;
+    return o;
+  }());
 }
 
 TEST(DecodeArguments, ACommandTakenAsAValueIsNoCommand) {

@@ -28,11 +28,15 @@ std::string SearchResultFor(std::string_view dir, std::string_view name) {
 
 std::uint32_t ClockSeed() { return TimeOfDaySeed(LocalTimeOfDay()); }
 
-void WriteRuntimeErrorLine(int number, std::uint32_t place) {
+void WriteRuntimeErrorLine(int number, std::uint32_t place, bool quiet) {
   char line[64];
   std::snprintf(line, sizeof line, "Runtime error %03d at %04X:%04X.\n", number & 0xFF,
                 static_cast<unsigned>(place >> 16), static_cast<unsigned>(place & 0xFFFF));
-  ConsoleWriteBytes(line);
+  // DOS writes it on the console, which is standard output unless quiet.
+  if (quiet)
+    ErrorStreamWriteBytes(line);
+  else
+    ConsoleWriteBytes(line);
 }
 
 void SetBreakCheck(bool on) {

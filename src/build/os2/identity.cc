@@ -34,10 +34,11 @@ std::string SearchResultFor(std::string_view dir, std::string_view name) {
 
 std::uint32_t ClockSeed() { return MillisecondsSinceBoot(); }
 
-void WriteRuntimeErrorLine(int number, std::uint32_t place) {
+void WriteRuntimeErrorLine(int number, std::uint32_t place, bool) {
   char line[64];
   std::snprintf(line, sizeof line, "Runtime error %d at %08X.\n", number & 0xFF,
                 static_cast<unsigned>(place));
+  // OS/2 writes it to the error stream, quiet or not.
   ErrorStreamWriteBytes(line);
 }
 
