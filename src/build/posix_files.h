@@ -176,7 +176,7 @@ enum class OsLockRange : std::uint8_t {
 
 /// Takes the lock, waiting at most `seconds`. `*timedOut` tells a wait that
 /// ran out from a failure.
-int OsLock(int fd, bool exclusive, OsLockRange range, int seconds, bool* timedOut);
+int OsLock(int fd, bool exclusive, OsLockRange range, double seconds, bool* timedOut);
 
 void OsUnlock(int fd, OsLockRange range);
 

@@ -36,7 +36,7 @@ double Seconds() {
 
 }  // namespace
 
-int OsLock(int fd, bool exclusive, OsLockRange range, int seconds, bool* timedOut) {
+int OsLock(int fd, bool exclusive, OsLockRange range, double seconds, bool* timedOut) {
   *timedOut = false;
   if (FaultFires(FaultKind::Lock)) return ErrorNumberFor(errno, "");
   struct flock lock = LockFor(exclusive ? F_WRLCK : F_RDLCK, range);

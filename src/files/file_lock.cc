@@ -2,9 +2,13 @@
 
 #include "run/run_control.h"
 
-int LockOrFail(int fd, std::string_view path, bool exclusive, OsLockRange range) {
+void FailInUse(std::string_view path) {
+  FailWith("\"", path, "\" is in use by another run; gave up after 10 seconds");
+}
+
+int LockOrFail(int fd, std::string_view path, bool exclusive, OsLockRange range, double seconds) {
   bool timedOut = false;
-  int rc = OsLock(fd, exclusive, range, kLockWaitSeconds, &timedOut);
-  if (timedOut) FailWith("\"", path, "\" is in use by another run; gave up after 10 seconds");
+  int rc = OsLock(fd, exclusive, range, seconds, &timedOut);
+  if (timedOut) FailInUse(path);
   return rc;
 }

@@ -10,6 +10,11 @@
 inline constexpr int kLockWaitSeconds = 10;
 
 /// Takes the lock on the open file named `path`. A lock not granted within
-/// kLockWaitSeconds ends the run through FailWith, naming the file; a file
-/// system without locks counts as granting it. 0 or the error number.
-int LockOrFail(int fd, std::string_view path, bool exclusive, OsLockRange range);
+/// `seconds` (what is left of kLockWaitSeconds for a caller that has waited
+/// part of them already) ends the run through FailWith, naming the file; a
+/// file system without locks counts as granting it. 0 or the error number.
+int LockOrFail(int fd, std::string_view path, bool exclusive, OsLockRange range,
+               double seconds = kLockWaitSeconds);
+
+/// Ends the run as a lock not granted in time does.
+[[noreturn]] void FailInUse(std::string_view path);

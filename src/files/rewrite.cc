@@ -5,15 +5,12 @@
 
 #include <algorithm>
 
+#include "build/posix_clock.h"
 #include "files/error_numbers.h"
 #include "files/file_lock.h"
 #include "run/run_control.h"
 
 namespace {
-
-// Times the file is found again when a rename put another file under its
-// name while the lock was awaited.
-constexpr int kLockAttempts = 8;
 
 // Old bytes kept in memory for an in-place rewrite: a whole compiled
 // configuration. Of a larger file only the bytes written over are kept.
@@ -37,20 +34,25 @@ void EndRewrite(Rewrite* rewrite) {
 }
 
 // Opens and locks the existing file found at the rewrite's place; a file
-// renamed into the name meanwhile is opened and locked in its turn.
+// renamed into the name meanwhile is opened and locked in its turn. Runs
+// that overlap replace the file again and again, and a waiting run may find
+// it replaced each time it gets the lock: it waits on, within the one
+// kLockWaitSeconds, however often that happens.
 int OpenExisting(Rewrite* rewrite) {
-  for (int attempt = 0; attempt < kLockAttempts; ++attempt) {
+  const std::uint32_t start = MillisecondsSinceBoot();
+  for (;;) {
+    double waited = static_cast<double>(MillisecondsSinceBoot() - start) / 1000.0;
+    if (waited >= kLockWaitSeconds) FailInUse(rewrite->Path);
     int fd = -1;
     int rc = OsOpenForWriting(rewrite->Path, O_RDWR, &rewrite->Place, &fd);
     if (rc == kFileNotFound) return OsFindPlace(rewrite->Path, &rewrite->Place);
     if (rc != 0) return rc;
     rewrite->TargetFd = fd;
-    rc = LockOrFail(fd, rewrite->Path, true, OsLockRange::Writers);
+    rc = LockOrFail(fd, rewrite->Path, true, OsLockRange::Writers, kLockWaitSeconds - waited);
     if (rc != 0) return rc;
     if (OsPlaceHolds(rewrite->Place, fd)) return 0;
     EndRewrite(rewrite);
   }
-  return kAccessDenied;
 }
 
 // Whether the new contents can replace the file by a rename.
