@@ -1,5 +1,6 @@
 #include "files/file_lock.h"
 
+#include "build/posix_clock.h"
 #include "run/run_control.h"
 
 void FailInUse(std::string_view path) {
@@ -11,4 +12,20 @@ int LockOrFail(int fd, std::string_view path, bool exclusive, OsLockRange range,
   int rc = OsLock(fd, exclusive, range, seconds, &timedOut);
   if (timedOut) FailInUse(path);
   return rc;
+}
+
+int OpenLocked(std::string_view path, int flags, OsLockRange range, OsPlace* place, int* fd) {
+  const std::uint32_t start = MillisecondsSinceBoot();
+  for (;;) {
+    double waited = static_cast<double>(MillisecondsSinceBoot() - start) / 1000.0;
+    if (waited >= kLockWaitSeconds) FailInUse(path);
+    int rc = OsOpenForWriting(path, flags, place, fd);
+    if (rc != 0) return rc;
+    rc = LockOrFail(*fd, path, true, range, kLockWaitSeconds - waited);
+    if (rc == 0 && OsPlaceHolds(*place, *fd)) return 0;
+    OsClose(*fd, false);
+    *fd = -1;
+    OsLeavePlace(place);
+    if (rc != 0) return rc;
+  }
 }

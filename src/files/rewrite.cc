@@ -5,7 +5,6 @@
 
 #include <algorithm>
 
-#include "build/posix_clock.h"
 #include "files/error_numbers.h"
 #include "files/file_lock.h"
 #include "run/run_control.h"
@@ -33,26 +32,13 @@ void EndRewrite(Rewrite* rewrite) {
   rewrite->Bytes.clear();
 }
 
-// Opens and locks the existing file found at the rewrite's place; a file
-// renamed into the name meanwhile is opened and locked in its turn. Runs
-// that overlap replace the file again and again, and a waiting run may find
-// it replaced each time it gets the lock: it waits on, within the one
-// kLockWaitSeconds, however often that happens.
+// Opens and locks the existing file the name leads to; for a new one, finds
+// where it goes.
 int OpenExisting(Rewrite* rewrite) {
-  const std::uint32_t start = MillisecondsSinceBoot();
-  for (;;) {
-    double waited = static_cast<double>(MillisecondsSinceBoot() - start) / 1000.0;
-    if (waited >= kLockWaitSeconds) FailInUse(rewrite->Path);
-    int fd = -1;
-    int rc = OsOpenForWriting(rewrite->Path, O_RDWR, &rewrite->Place, &fd);
-    if (rc == kFileNotFound) return OsFindPlace(rewrite->Path, &rewrite->Place);
-    if (rc != 0) return rc;
-    rewrite->TargetFd = fd;
-    rc = LockOrFail(fd, rewrite->Path, true, OsLockRange::Writers, kLockWaitSeconds - waited);
-    if (rc != 0) return rc;
-    if (OsPlaceHolds(rewrite->Place, fd)) return 0;
-    EndRewrite(rewrite);
-  }
+  int rc =
+      OpenLocked(rewrite->Path, O_RDWR, OsLockRange::Writers, &rewrite->Place, &rewrite->TargetFd);
+  if (rc == kFileNotFound) return OsFindPlace(rewrite->Path, &rewrite->Place);
+  return rc;
 }
 
 // Whether the new contents can replace the file by a rename.

@@ -17,10 +17,6 @@
 
 namespace {
 
-// Times an append finds its file again when a rename put another file under
-// the name while it waited for the lock.
-constexpr int kLockAttempts = 8;
-
 // Notes what kind of file an open descriptor is.
 int ClassifyOutput(TextFile& file) {
   OsFileInfo info;
@@ -129,24 +125,14 @@ int ReadTail(TextFile& file, off_t size) {
   return 0;
 }
 
-// Opens, locks and checks the regular file to append to: the lock is taken
-// on the file the name leads to, and should a rename have put another file
-// under the name meanwhile, that one is opened and locked instead.
+// Opens and locks the regular file to append to: the file the name leads
+// to when the lock comes.
 int OpenLockedForAppend(TextFile& file, std::string_view name) {
-  for (int attempt = 0; attempt < kLockAttempts; ++attempt) {
-    OsPlace place;
-    int rc = OsOpenForWriting(name, O_RDWR, &place, &file.Fd);
-    if (rc != 0) return rc;
-    file.OwnsFd = true;
-    rc = LockOrFail(file.Fd, name, true, OsLockRange::Whole);
-    bool held = rc == 0 && OsPlaceHolds(place, file.Fd);
-    OsLeavePlace(&place);
-    if (rc != 0) return rc;
-    if (held) return 0;
-    OsClose(file.Fd, false);
-    file.OwnsFd = false;
-  }
-  return kAccessDenied;
+  OsPlace place;
+  int rc = OpenLocked(name, O_RDWR, OsLockRange::Whole, &place, &file.Fd);
+  OsLeavePlace(&place);
+  file.OwnsFd = rc == 0;
+  return rc;
 }
 
 }  // namespace
