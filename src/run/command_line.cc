@@ -64,6 +64,7 @@ DecodedCommand DecodeArguments(const std::vector<std::string>& args, Settings& s
         if (Upper(third) == 'T') return {CommandKind::RefuseAt, 0, i};
         if (Upper(third) == 'C' || third == kAbsent) {
           settings.ConfigPath = ValueAfter(args, i);
+          settings.ConfigPathGiven = true;
           ++i;  // a value, never an option
         }
         break;
@@ -87,7 +88,6 @@ DecodedCommand DecodeArguments(const std::vector<std::string>& args, Settings& s
 }
 
 void ParseCommandLine() {
-  gSettings.ConfigPath = SearchDirList("QUIP.CFG", ".:" + EnvValue("PATH"));
   if (gArguments.empty()) ExitNothingToDo();
   DecodedCommand command = DecodeArguments(gArguments, gSettings);
   switch (command.Kind) {
@@ -98,5 +98,10 @@ void ParseCommandLine() {
     case CommandKind::Version: ExitProgram(0);  // the banner has been written
     case CommandKind::None: break;
   }
+  // Only the search's result matters, and only when no /A named the
+  // configuration; the search asks about a file in every directory of PATH,
+  // so it is made only then.
+  if (!gSettings.ConfigPathGiven)
+    gSettings.ConfigPath = SearchDirList("QUIP.CFG", ".:" + EnvValue("PATH"));
   SetBreakCheck(gSettings.DebugMode);
 }

@@ -24,7 +24,8 @@ struct DecodedCommand {
 /// user tries first.
 DecodedCommand DecodeArguments(const std::vector<std::string>& args, Settings& settings);
 
-/// Sets ConfigPath from the search for QUIP.CFG along "." and PATH, decodes
-/// the process arguments and runs the command that ends the run, if any.
-/// Returns with the break check set to DebugMode.
+/// Decodes the process arguments and runs the command that ends the run, if
+/// any; then, unless /A named the configuration, sets ConfigPath from the
+/// search for QUIP.CFG along "." and PATH. Returns with the break check set
+/// to DebugMode.
 void ParseCommandLine();
