@@ -1,5 +1,7 @@
 #include "config/compiled_config.h"
 
+#include <cstring>
+
 #include "config/config_entry.h"
 #include "files/file_exists.h"
 #include "files/file_result.h"
@@ -8,8 +10,11 @@
 
 namespace {
 
-constexpr int kShortRecordRead = 100;
-constexpr off_t kLargestConfig = kMaxEntries * static_cast<off_t>(kEntryRecordSize);
+constexpr std::size_t kLargestConfig = kMaxEntries * kEntryRecordSize;
+
+// The whole file, and one byte more, which tells a file of more records
+// than the table has slots. Untouched pages of it cost nothing.
+std::uint8_t gConfigBytes[kLargestConfig + 1];
 
 [[noreturn]] void FailInvalid() {
   FailWith("the configuration files are invalid, try recompiling");
@@ -18,28 +23,30 @@ constexpr off_t kLargestConfig = kMaxEntries * static_cast<off_t>(kEntryRecordSi
 }  // namespace
 
 void LoadCompiledConfig(std::string_view path) {
-  if (!FileExists(path)) FailWith("can not find compiled config file \"", path, "\"");
   RecordFile file;
   OpenRecordFile(file, path, kEntryRecordSize);
+  // Both callers have just found the file to exist; only a file that has
+  // gone since then is asked about again.
+  if (PendingFileResult() != 0 && !FileExists(path))
+    FailWith("can not find compiled config file \"", path, "\"");
   CheckFileResult();
-  // More records than the table has slots: refused before any is read.
-  off_t size = RecordFileSize(file);
-  CheckFileResult();
+  // One read takes the file whole, so its records are one consistent state
+  // of it, however it changes meanwhile.
+  std::size_t size = ReadRecordBytes(file, gConfigBytes, sizeof gConfigBytes);
+  if (TakeFileResult() != 0) FailWith("can't read configuration files");
+  // More records than the table has slots: refused before any is stored.
   if (size > kLargestConfig) FailInvalid();
-  EntryCount = static_cast<EntryCountInt>(size / static_cast<off_t>(kEntryRecordSize));
+  EntryCount = static_cast<EntryCountInt>(size / kEntryRecordSize);
   int slot = 1;
-  while (!RecordFileAtEnd(file)) {
-    CheckFileResult();
+  for (std::size_t at = 0; at + kEntryRecordSize <= size; at += kEntryRecordSize) {
     ConfigEntry entry;
-    ReadRecord(file, &entry);
-    int result = TakeFileResult();
-    if (result == kShortRecordRead) FailInvalid();
-    if (result != 0) FailWith("can't read configuration files");
-    // A record goes into its slot only once it is whole and sound.
-    if (slot > kMaxEntries || !EntryLengthsValid(entry)) FailInvalid();
+    std::memcpy(entry.Bytes, gConfigBytes + at, kEntryRecordSize);
+    // A record goes into its slot only once it is sound.
+    if (!EntryLengthsValid(entry)) FailInvalid();
     StoreEntry(slot++, entry);
   }
-  CheckFileResult();
+  // The file ends inside a record: the records before it have been stored.
+  if (size % kEntryRecordSize != 0) FailInvalid();
   CloseRecordFile(file);
   CheckFileResult();
 }

@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr int kShortRecordRead = 100;
 constexpr int kFileNotOpen = 103;
 
 void StartFile(RecordFile& file, std::uint32_t recordSize) {
@@ -61,30 +60,12 @@ void CreateRecordFile(RecordFile& file, std::string_view name, std::uint32_t rec
   if (file.IsOpen) file.IsTerminal = OsIsTerminal(file.Fd);
 }
 
-off_t RecordFileSize(RecordFile& file) {
+std::size_t ReadRecordBytes(RecordFile& file, void* block, std::size_t size) {
   if (!ReadyForRecords(file)) return 0;
-  OsFileInfo info;
-  int rc = OsFileInfoOf(file.Fd, &info);
-  SetFileResult(rc);
-  return rc == 0 ? info.Size : 0;
-}
-
-std::int64_t RecordCount(RecordFile& file) {
-  return static_cast<std::int64_t>(RecordFileSize(file)) / file.RecordSize;
-}
-
-bool RecordFileAtEnd(RecordFile& file) {
-  if (!ReadyForRecords(file)) return true;
-  return file.Position >= RecordFileSize(file);
-}
-
-void ReadRecord(RecordFile& file, void* block) {
-  if (!ReadyForRecords(file)) return;
   std::size_t got = 0;
-  int rc = OsReadAt(file.Fd, block, file.RecordSize, file.Position, &got);
+  SetFileResult(OsReadOnceAt(file.Fd, block, size, file.Position, &got));
   file.Position += static_cast<off_t>(got);
-  if (rc == 0 && got < file.RecordSize) rc = kShortRecordRead;
-  SetFileResult(rc);
+  return got;
 }
 
 void WriteRecord(RecordFile& file, const void* block) {

@@ -1,4 +1,5 @@
-// Files of fixed-size records, read and written one whole record at a time.
+// Files of fixed-size records: written one whole record at a time, read
+// whole with one read.
 #pragma once
 
 #include <sys/types.h>
@@ -30,18 +31,10 @@ void OpenRecordFile(RecordFile& file, std::string_view name, std::uint32_t recor
 /// (rewrite.h). Position 0. "" writes to standard output.
 void CreateRecordFile(RecordFile& file, std::string_view name, std::uint32_t recordSize);
 
-/// The file's size in bytes.
-off_t RecordFileSize(RecordFile& file);
-
-/// The number of whole records in the file; the position does not change.
-std::int64_t RecordCount(RecordFile& file);
-
-/// True when the position has reached the end of the file.
-bool RecordFileAtEnd(RecordFile& file);
-
-/// Reads the next record into `block`. Fewer bytes than a record leave 100;
-/// the bytes that were there have been read.
-void ReadRecord(RecordFile& file, void* block);
+/// Reads up to `size` bytes from the position with a single read, for a
+/// file read whole: a regular file gives fewer bytes than asked only at its
+/// end. Returns the number read; a failure leaves its error number.
+std::size_t ReadRecordBytes(RecordFile& file, void* block, std::size_t size);
 
 /// Writes one record at the position; a short write leaves 101.
 void WriteRecord(RecordFile& file, const void* block);
