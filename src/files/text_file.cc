@@ -24,6 +24,7 @@ void ResetFile(TextFile& file) {
   file.IsDevice = false;
   file.IsTerminal = false;
   file.AtPhysicalEnd = false;
+  file.BytesRead = 0;
   file.LfLineEnds = false;
   file.WriteFailed = false;
   file.Appending = false;
@@ -155,7 +156,9 @@ bool FillBuffer(TextFile& file) {
   if (file.Pos < file.Len) return true;
   if (file.AtPhysicalEnd) return false;
   std::size_t got = 0;
-  int rc = OsRead(file.Fd, file.Buffer, kTextBufferSize, &got);
+  std::size_t size = file.BytesRead < kFirstReadsSpan ? kFirstReadSize : kTextBufferSize;
+  int rc = OsRead(file.Fd, file.Buffer, size, &got);
+  file.BytesRead += got;
   file.Pos = 0;
   file.Len = got;
   if (rc != 0) SetFileResult(rc);
