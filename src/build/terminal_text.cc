@@ -149,6 +149,7 @@ PieceForm DecidePiece(std::string_view piece) {
 bool PieceIsUtf8(std::string_view piece) { return DecidePiece(piece).Utf8; }
 
 void AppendCp437Text(std::string& out, std::string_view bytes) {
+  out.reserve(out.size() + bytes.size());
   for (char c : bytes) AppendCp437Byte(out, static_cast<unsigned char>(c));
 }
 

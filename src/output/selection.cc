@@ -71,7 +71,6 @@ void OutputTagline() {
   if (gSettings.DebugMode) WriteDrawDebugLine(entry);
   DrawLine(entry);
   SetWholeAttr(kCyan);
-  ConsoleWrite(ChosenTagline);
-  ConsoleLineEnd();
+  ConsoleLine(ChosenTagline);
   WriteTaglineToOutput();
 }

@@ -26,10 +26,7 @@ constexpr std::string_view kDefaultConfig = "QUIP.CFG";
 
 }  // namespace
 
-void WriteBanner() {
-  ConsoleWrite(kBanner);
-  ConsoleLineEnd();
-}
+void WriteBanner() { ConsoleLine(kBanner); }
 
 void ExitProgram(std::uint8_t status) {
   DiscardPendingRewrite();
