@@ -16,6 +16,7 @@ namespace {
 
 constexpr int kEntryDraws = 50;
 constexpr int kLineDraws = 100;
+constexpr std::uint64_t kLinesUnknown = ~std::uint64_t{0};
 
 // The text file of a draw: its buffer is large, so it is not on the stack.
 TextFile gTaglineFile;
@@ -39,26 +40,38 @@ void WriteDrawDebugLine(const ConfigEntry& entry) {
   ConsoleLineEnd();
 }
 
-void DrawLine(const ConfigEntry& entry) {
+}  // namespace
+
+void DrawLineOf(const ConfigEntry& entry) {
   // DOS draws among the low 16 bits of the quantity, OS/2 among all 32.
   auto range = static_cast<RandomWord>(static_cast<std::uint32_t>(EntryQuantity(entry)));
+  // A quantity above the file's line count (the file shrank since /U) makes
+  // many draws past its end, and each would read the whole file to find
+  // that out: once one has, a line past the end is empty without reading.
+  std::uint64_t linesInFile = kLinesUnknown;
   for (int draw = 0; draw < kLineDraws; ++draw) {
     std::uint32_t line = static_cast<std::uint32_t>(RandomBelow(range)) + 1;
-    ChosenTagline = ReadTaglineAt(line, EntryFileName(entry));
+    if (line > linesInFile)
+      ChosenTagline.clear();
+    else
+      ChosenTagline = ReadTaglineAt(line, EntryFileName(entry), &linesInFile);
     if (!ChosenTagline.empty()) return;
   }
   FailWith("tagline file has too many empty lines");
 }
 
-}  // namespace
-
-std::string ReadTaglineAt(std::uint32_t lineNumber, std::string_view fileName) {
+std::string ReadTaglineAt(std::uint32_t lineNumber, std::string_view fileName,
+                          std::uint64_t* linesInFile) {
   TextFile& file = gTaglineFile;
   OpenTextRead(file, fileName);
   CheckFileResult();
   // Past the end of the data nothing more is read, however far the line is.
   std::string line;
-  if (SkipLines(file, lineNumber - 1) == lineNumber - 1) line = ReadLine(file, kTaglineCapacity);
+  std::uint64_t skipped = SkipLines(file, lineNumber - 1);
+  if (skipped < lineNumber - 1 || TextAtEnd(file))
+    *linesInFile = skipped;
+  else
+    line = ReadLine(file, kTaglineCapacity);
   CheckFileResult();
   CloseText(file);
   CheckFileResult();
@@ -69,7 +82,7 @@ void OutputTagline() {
   SeedRandom();
   const ConfigEntry& entry = DrawEntry();
   if (gSettings.DebugMode) WriteDrawDebugLine(entry);
-  DrawLine(entry);
+  DrawLineOf(entry);
   SetWholeAttr(kCyan);
   ConsoleLine(ChosenTagline);
   WriteTaglineToOutput();
