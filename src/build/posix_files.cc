@@ -81,31 +81,18 @@ int OsRead(int fd, void* buffer, std::size_t size, std::size_t* got) {
   return 0;
 }
 
-int OsReadOnceAt(int fd, void* buffer, std::size_t size, off_t offset, std::size_t* got) {
-  ssize_t n;
-  do {
-    n = pread(fd, buffer, size, offset);
-  } while (n < 0 && errno == EINTR);
-  if (n < 0) {
-    *got = 0;
-    return ErrorNumberFor(errno, "");
-  }
-  *got = static_cast<std::size_t>(n);
-  return 0;
-}
-
 int OsReadAt(int fd, void* buffer, std::size_t size, off_t offset, std::size_t* got) {
   auto* bytes = static_cast<unsigned char*>(buffer);
   std::size_t total = 0;
   while (total < size) {
-    std::size_t n = 0;
-    int rc = OsReadOnceAt(fd, bytes + total, size - total, offset + static_cast<off_t>(total), &n);
-    if (rc != 0) {
+    ssize_t n = pread(fd, bytes + total, size - total, offset + static_cast<off_t>(total));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
       *got = total;
-      return rc;
+      return ErrorNumberFor(errno, "");
     }
     if (n == 0) break;
-    total += n;
+    total += static_cast<std::size_t>(n);
   }
   *got = total;
   return 0;

@@ -28,10 +28,6 @@ int OsOpen(std::string_view path, int flags, int* fd, mode_t mode = 0666);
 /// reads are restarted.
 int OsRead(int fd, void* buffer, std::size_t size, std::size_t* got);
 
-/// Reads up to `size` bytes at `offset` with one pread(2), restarted when
-/// interrupted; `*got` is what that one call gave.
-int OsReadOnceAt(int fd, void* buffer, std::size_t size, off_t offset, std::size_t* got);
-
 /// Reads up to `size` bytes at `offset`, retrying until the end of the file.
 int OsReadAt(int fd, void* buffer, std::size_t size, off_t offset, std::size_t* got);
 

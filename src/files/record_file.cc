@@ -63,7 +63,10 @@ void CreateRecordFile(RecordFile& file, std::string_view name, std::uint32_t rec
 std::size_t ReadRecordBytes(RecordFile& file, void* block, std::size_t size) {
   if (!ReadyForRecords(file)) return 0;
   std::size_t got = 0;
-  SetFileResult(OsReadOnceAt(file.Fd, block, size, file.Position, &got));
+  // read(2), not pread(2): the descriptor's offset is the position, as for
+  // the writes, and the first call of each kind of system call costs a
+  // process several times what later ones do.
+  SetFileResult(OsRead(file.Fd, block, size, &got));
   file.Position += static_cast<off_t>(got);
   return got;
 }
