@@ -106,7 +106,10 @@ std::string ZoneFile(std::initializer_list<std::pair<std::int32_t, bool>> types,
       out += '\0';
     }
     out += names;
-    for (std::uint32_t i = 0; i < leaps; ++i) big(out, 0, timeBytes + 4);
+    for (std::uint32_t i = 0; i < leaps; ++i) {
+      big(out, 0, timeBytes);  // when
+      big(out, 1, 4);          // the correction then
+    }
   };
   std::string file;
   header(file);
