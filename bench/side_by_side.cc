@@ -1,7 +1,9 @@
-// Runs commands side by side: each round runs every command once, in an
-// order that moves on by one each round, so that whatever else the machine
-// does meanwhile falls on all of them alike. Standard input and output go
-// to /dev/null; the commands run in the current directory.
+// Runs commands side by side: each round runs every command once, so that
+// whatever else the machine does meanwhile falls on all of them alike. The
+// order is shuffled anew each round (from a fixed seed): a fixed cycle would
+// always run each command after the same one, which leaves the caches warm
+// for some and cold for others. Standard input and output go to /dev/null;
+// the commands run in the current directory.
 //
 //   side_by_side ROUNDS WARMUP -- COMMAND ARGS... [-- COMMAND ARGS...]...
 //
@@ -14,9 +16,12 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <numeric>
+#include <random>
 #include <vector>
 
 extern char** environ;
@@ -75,12 +80,12 @@ int main(int argc, char** argv) {
   posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
   std::size_t n = commands.size();
   std::vector<long long> times(n);
+  std::vector<std::size_t> order(n);
+  std::iota(order.begin(), order.end(), std::size_t{0});
+  std::mt19937 random(12345);
   for (int round = -warmup; round < rounds; ++round) {
-    std::size_t first = static_cast<std::size_t>(round + warmup) % n;
-    for (std::size_t k = 0; k < n; ++k) {
-      std::size_t i = (first + k) % n;
-      times[i] = TimeOneRun(commands[i], quiet);
-    }
+    std::shuffle(order.begin(), order.end(), random);
+    for (std::size_t i : order) times[i] = TimeOneRun(commands[i], quiet);
     if (round < 0) continue;
     for (std::size_t i = 0; i < n; ++i) std::printf(i + 1 < n ? "%lld " : "%lld\n", times[i]);
   }
