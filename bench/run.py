@@ -6,7 +6,7 @@ run costs before it does anything) and a bare loop of 128 KiB read() calls
 (what any pass over a file costs). The peers are wc -l, fortune and shuf -n 1.
 
 Each group of commands runs side by side (bench/side_by_side.cc): every
-round runs each command once, the order moving on by one each round, so
+round runs each command once, in an order shuffled anew each round, so
 that other work on the machine falls on all of them alike. A ratio is taken
 per block of rounds (median against median); the table gives the median of
 the blocks' ratios and their spread (lowest to highest), all from this one
@@ -178,7 +178,7 @@ class Table:
                 verdict = "—"
             else:
                 verdict = f"≤ {limit} " + ("ok" if r <= limit else "MISSED")
-            print(f"| {what} | {ms(t)} | {ref_name}: {ms(ref_t)} | {r:.2f} | "
+            print(f"| {what} | {ms(t)} | {ref_name}: {ms(ref_t)} | {r:.3f} | "
                   f"{low:.2f}–{high:.2f} | {verdict} |")
 
 
