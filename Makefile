@@ -40,9 +40,11 @@ uninstall: configure
 package: all
 	cd $(BUILD) && $(CPACK) -G DEB
 
-# The comparisons with wc -l and fortune, and the microbenchmark of the
-# line scanner (needs hyperfine, /usr/bin/time and fortune-mod).
+# The programs against the machine's floors (an empty static program, a bare
+# read loop) and against wc -l, fortune and shuf, and the microbenchmark of
+# the line scanner (needs a C compiler, /usr/bin/time and fortune-mod).
 bench: all
+	$(CMAKE) --build $(BUILD) -j $(JOBS) --target side_by_side quip_dynamic quip2_dynamic
 	$(BUILD)/bench/line_scan_bench --benchmark_min_time=0.2 || true
 	BUILD=$(abspath $(BUILD)) python3 bench/run.py
 

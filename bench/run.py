@@ -1,13 +1,19 @@
 #!/usr/bin/env python3
-"""Measures the programs against the platform's own tools and prints tables.
+"""Measures the programs against the machine's floors and against peers.
 
-Everything is generated under a temporary directory and removed afterwards.
-Each comparison runs both commands side by side in alternating rounds (the
-order swaps every round) and compares medians, so drift on a shared machine
-hits both alike. Needs hyperfine, /usr/bin/time and fortune-mod (strfile).
+The floors are built here: an empty statically linked C program (what any
+run costs before it does anything) and a bare loop of 128 KiB read() calls
+(what any pass over a file costs). The peers are wc -l, fortune and shuf -n 1.
+
+Each group of commands runs side by side (bench/side_by_side.cc): every
+round runs each command once, in an order shuffled anew each round, so
+that other work on the machine falls on all of them alike. A ratio is taken
+per block of rounds (median against median); the table gives the median of
+the blocks' ratios and their spread (lowest to highest), all from this one
+run. Everything is generated under a temporary directory and removed
+afterwards. Needs a C compiler, /usr/bin/time and fortune-mod (strfile).
 """
 
-import json
 import os
 import platform
 import random
@@ -19,17 +25,17 @@ import tempfile
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 BUILD = os.environ.get("BUILD", os.path.join(ROOT, "build"))
-QUIP = os.path.join(BUILD, "quip")
-QUIP2 = os.path.join(BUILD, "quip2")
 FORTUNE = shutil.which("fortune") or "/usr/games/fortune"
+SIDE_BY_SIDE = os.path.join(BUILD, "bench", "side_by_side")
 MB = 1000 * 1000
+BLOCKS = 10
 WORDS = ("alpha bravo carrier modem sysop echo netmail reply quote tagline board node "
          "message origin zmodem packet uplink point fido door ansi handle lurker").split()
 
 
 def need(tool):
     if shutil.which(tool) is None and not os.path.exists(tool):
-        sys.exit(f"bench: {tool} is missing (Debian: apt-get install hyperfine time fortune-mod)")
+        sys.exit(f"bench: {tool} is missing (Debian: apt-get install gcc time fortune-mod)")
 
 
 def tagline_block(seed, line_end, lines=20000):
@@ -66,6 +72,11 @@ def record(name, file_name, quantity):
     return bytes(rec)
 
 
+def write_config(path, records):
+    with open(path, "wb") as f:
+        f.write(b"".join(records))
+
+
 def count_lines(path):
     return int(subprocess.run(["wc", "-l", path], capture_output=True, text=True).stdout.split()[0])
 
@@ -77,26 +88,52 @@ def warm(paths):
                 pass
 
 
-def hyperfine_times(commands, runs, cwd):
-    out = os.path.join(cwd, "hyperfine.json")
-    subprocess.run(["hyperfine", "-N", "--style", "none", "-w", "1", "-r", str(runs),
-                    "--export-json", out] + commands, cwd=cwd, check=True,
-                   stdout=subprocess.DEVNULL)
-    with open(out) as f:
-        return [r["times"] for r in json.load(f)["results"]]
+def build_floor(source, work, name):
+    """Compiles a floor program statically (as the programs are linked)."""
+    out = os.path.join(work, name + ".built")
+    cc = shutil.which("cc") or shutil.which("gcc") or shutil.which("clang")
+    if cc is None:
+        sys.exit("bench: no C compiler (Debian: apt-get install gcc)")
+    src = os.path.join(ROOT, "bench", "floors", source)
+    static = subprocess.run([cc, "-O2", "-static", "-o", out, src], capture_output=True).returncode == 0
+    if not static:
+        subprocess.run([cc, "-O2", "-o", out, src], check=True)
+    return out, static
 
 
-def compare(ours, reference, cwd, rounds=6, runs=5):
-    """Medians (seconds) of two commands over alternating rounds."""
-    ours_t, ref_t = [], []
-    for r in range(rounds):
-        if r % 2 == 0:
-            a, b = hyperfine_times([ours, reference], runs, cwd)
-        else:
-            b, a = hyperfine_times([reference, ours], runs, cwd)
-        ours_t += a
-        ref_t += b
-    return statistics.median(ours_t), statistics.median(ref_t)
+def place(program, work, name):
+    """Copies a program into the work directory, the same way for all of them.
+
+    A file the linker has just written sits in the page cache in small
+    pieces and a copied one in large ones; starting from the large ones
+    takes fewer page faults, about a tenth of an empty program's run here.
+    Copying every program measured against another the same way keeps that
+    difference out of the ratios."""
+    path = os.path.join(work, name)
+    shutil.copyfile(program, path)
+    os.chmod(path, 0o755)
+    return path
+
+
+def side_by_side(commands, rounds, cwd, warmup=3):
+    """Wall times (seconds) of each command, one per round."""
+    args = [SIDE_BY_SIDE, str(rounds), str(warmup)]
+    for command in commands:
+        args += ["--"] + command
+    out = subprocess.run(args, cwd=cwd, check=True, capture_output=True, text=True).stdout
+    rows = [[int(t) / 1e9 for t in line.split()] for line in out.splitlines()]
+    return [list(column) for column in zip(*rows)]
+
+
+def ratio(ours, reference):
+    """Median of the blocks' ratios, and their lowest and highest."""
+    size = max(1, len(ours) // BLOCKS)
+    ratios = []
+    for start in range(0, len(ours) - size + 1, size):
+        a = statistics.median(ours[start:start + size])
+        b = statistics.median(reference[start:start + size])
+        ratios.append(a / b)
+    return statistics.median(ratios), min(ratios), max(ratios)
 
 
 def peak_rss_kib(command, cwd):
@@ -115,15 +152,39 @@ def machine():
                     break
     except OSError:
         pass
-    return f"{model}, {os.cpu_count()} cores, Linux {platform.release()}"
+    load = os.getloadavg()[0]
+    return (f"{model}, {os.cpu_count()} cores, Linux {platform.release()}, "
+            f"load average {load:.1f} at the start")
 
 
 def ms(seconds):
-    return f"{seconds * 1000:.1f} ms"
+    return f"{seconds * 1000:.2f} ms" if seconds < 0.01 else f"{seconds * 1000:.1f} ms"
+
+
+class Table:
+    def __init__(self):
+        self.rows = []
+
+    def add(self, what, times, name, reference, ref_name, limit):
+        r, low, high = ratio(times[name], times[reference])
+        self.rows.append((what, statistics.median(times[name]), ref_name,
+                          statistics.median(times[reference]), r, low, high, limit))
+
+    def print(self):
+        print("| measurement | time | reference | ratio | spread | limit |")
+        print("|---|---:|---|---:|---:|---:|")
+        for what, t, ref_name, ref_t, r, low, high, limit in self.rows:
+            if limit is None:
+                verdict = "—"
+            else:
+                verdict = f"≤ {limit} " + ("ok" if r <= limit else "MISSED")
+            print(f"| {what} | {ms(t)} | {ref_name}: {ms(ref_t)} | {r:.3f} | "
+                  f"{low:.2f}–{high:.2f} | {verdict} |")
 
 
 def main():
-    for tool in ("hyperfine", "/usr/bin/time", "strfile", FORTUNE, QUIP, QUIP2):
+    for tool in ("/usr/bin/time", "strfile", "shuf", FORTUNE, SIDE_BY_SIDE,
+                 os.path.join(BUILD, "quip"), os.path.join(BUILD, "quip2")):
         need(tool)
     work = tempfile.mkdtemp(prefix="quipbench.")
     try:
@@ -132,10 +193,42 @@ def main():
         shutil.rmtree(work, ignore_errors=True)
 
 
-def run(work):
-    print(f"Machine: {machine()}\n")
+def make_data(work):
     print("Generating data ...", file=sys.stderr)
-    # A set of about 256 MB: two CR LF files, two LF-only files.
+    # A typical setup: three sets of 1000 taglines (about 55 KB each), and the
+    # same sayings as an indexed fortune collection and as one file for shuf.
+    typical, sayings = [], []
+    for i in range(3):
+        lines = tagline_block(20 + i, "\n", 1000).decode().splitlines()
+        sayings += lines
+        with open(os.path.join(work, f"typ{i}.tag"), "w", newline="") as f:
+            f.write("\r\n".join(lines) + "\r\n")
+        typical.append(record(f"Typical {i}", f"typ{i}.tag", len(lines)))
+    write_config(os.path.join(work, "typical.cfg"), typical)
+    with open(os.path.join(work, "sayings"), "w") as f:
+        f.write("\n%\n".join(sayings) + "\n")
+    subprocess.run(["strfile", "sayings", "sayings.dat"], cwd=work, check=True,
+                   stdout=subprocess.DEVNULL)
+    with open(os.path.join(work, "sayings.txt"), "w") as f:
+        f.write("\n".join(sayings) + "\n")
+    # One entry and 256 entries over the same tagline file.
+    one = record("Typical 0", "typ0.tag", 1000)
+    write_config(os.path.join(work, "one.cfg"), [one])
+    write_config(os.path.join(work, "many.cfg"), [one] * 256)
+    # 100 MB whose quantity has gone stale: 10 and 100 times its line count.
+    write_file(os.path.join(work, "stale.tag"), 100 * MB, "\r\n", seed=7)
+    lines = count_lines(os.path.join(work, "stale.tag"))
+    write_config(os.path.join(work, "stale10.cfg"), [record("Stale", "stale.tag", 10 * lines)])
+    write_config(os.path.join(work, "stale100.cfg"), [record("Stale", "stale.tag", 100 * lines)])
+    # 192 MB in one entry, counted (/U) and drawn from.
+    write_file(os.path.join(work, "draw.tag"), 192 * MB, "\r\n", seed=9)
+    write_config(os.path.join(work, "count.cfg"), [record("Draw", "draw.tag", 0)])
+    draw_lines = count_lines(os.path.join(work, "draw.tag"))
+    write_config(os.path.join(work, "draw.cfg"), [record("Draw", "draw.tag", draw_lines)])
+    # Every line drawn lies past the end (but one in a thousand): one pass
+    # that counts the whole file, without /U's rewrite of the configuration.
+    write_config(os.path.join(work, "pass.cfg"), [record("Draw", "draw.tag", 1000 * draw_lines)])
+    # About 256 MB in four sets: two CR LF files, two LF-only files.
     set_files = []
     for i, end in enumerate(("\r\n", "\n", "\r\n", "\n")):
         name = f"set{i}.tag"
@@ -144,81 +237,136 @@ def run(work):
     with open(os.path.join(work, "set.txt"), "w") as f:
         for i, name in enumerate(set_files):
             f.write(f"Set {i}\n{name}\n0\n")
-    subprocess.run([QUIP2, "/C", "set.txt", "set.cfg"], cwd=work, check=True, stdout=subprocess.DEVNULL)
-    # One entry over a 192 MB file, its quantity the file's line count.
-    write_file(os.path.join(work, "draw.tag"), 192 * MB, "\r\n", seed=9)
-    with open(os.path.join(work, "draw.cfg"), "wb") as f:
-        f.write(record("Draw", "draw.tag", count_lines(os.path.join(work, "draw.tag"))))
-    # A typical setup: three sets of about 1000 lines, and the same taglines
-    # as an indexed fortune collection.
-    typical, fortunes = [], []
-    for i in range(3):
-        lines = tagline_block(20 + i, "\n", 1000).decode().splitlines()
-        fortunes += lines
-        with open(os.path.join(work, f"typ{i}.tag"), "w", newline="") as f:
-            f.write("\r\n".join(lines) + "\r\n")
-        typical.append(record(f"Typical {i}", f"typ{i}.tag", len(lines)))
-    with open(os.path.join(work, "typical.cfg"), "wb") as f:
-        f.write(b"".join(typical))
-    with open(os.path.join(work, "sayings"), "w") as f:
-        f.write("\n%\n".join(fortunes) + "\n")
-    subprocess.run(["strfile", "sayings", "sayings.dat"], cwd=work, check=True, stdout=subprocess.DEVNULL)
-    # A small set for the memory comparison.
+    write_config(os.path.join(work, "set.cfg"), [record(f"Set {i}", n, 0) for i, n in enumerate(set_files)])
+    # 1 MB for the memory comparison, and an empty configuration.
     write_file(os.path.join(work, "small.tag"), 1 * MB, "\r\n", seed=30)
-    with open(os.path.join(work, "small.cfg"), "wb") as f:
-        f.write(record("Small", "small.tag", 0))
-    warm([os.path.join(work, n) for n in set_files + ["draw.tag"]])
-    wc_set = "wc -l " + " ".join(set_files)
+    write_config(os.path.join(work, "small.cfg"), [record("Small", "small.tag", 0)])
+    write_config(os.path.join(work, "empty.cfg"), [])
+    warm([os.path.join(work, n) for n in set_files + ["draw.tag", "stale.tag", "small.tag"]])
+    return set_files
 
+
+def run(work):
+    print(f"Machine: {machine()}\n")
+    set_files = make_data(work)
+    empty, empty_static = build_floor("empty.c", work, "empty")
+    read_loop, _ = build_floor("read_loop.c", work, "read_loop")
+    empty = place(empty, work, "empty")
+    read_loop = place(read_loop, work, "read_loop")
+    quip = place(os.path.join(BUILD, "quip"), work, "quip")
+    quip2 = place(os.path.join(BUILD, "quip2"), work, "quip2")
+    dynamic = {}
+    for name in ("quip", "quip2"):
+        built = os.path.join(BUILD, "bench", f"{name}_dynamic")
+        if os.path.exists(built):
+            dynamic[name] = place(built, work, f"{name}_dynamic")
+    fortune = [FORTUNE, os.path.join(work, "sayings")]
+    table = Table()
     print("Measuring ...", file=sys.stderr)
-    rows = []
-    u, w = compare(f"{QUIP2} /U set.cfg", wc_set, work)
-    rows.append(("quip2 /U, 256 MB set (CR LF and LF)", u, "wc -l", w, 0.9))
-    c, w2 = compare(f"{QUIP2} /C set.txt out.cfg", wc_set, work)
-    rows.append(("quip2 /C, quantities 0, same set", c, "wc -l", w2, 0.9))
-    d, w3 = compare(f"{QUIP2} /AC draw.cfg", "wc -l draw.tag", work, rounds=8, runs=10)
-    rows.append(("quip2 draw, one 192 MB entry", d, "wc -l", w3, 0.6))
-    fortune = f"{FORTUNE} {os.path.join(work, 'sayings')}"
-    for program in (QUIP, QUIP2):
-        t, f_ = compare(f"{program} /AC typical.cfg", fortune, work, rounds=6, runs=30)
-        rows.append((f"{os.path.basename(program)} /AC, 3 sets of 1000 lines", t, "fortune", f_, 0.6))
 
-    print("| measurement | Quipsmith | reference | ratio | target |")
-    print("|---|---:|---:|---:|---:|")
-    for name, ours, ref_name, ref, target in rows:
-        ratio = ours / ref
-        mark = "ok" if ratio <= target else "MISSED"
-        print(f"| {name} | {ms(ours)} | {ref_name}: {ms(ref)} | {ratio:.2f} | <= {target} {mark} |")
+    # A typical draw against the floor of a run. These rounds hold nothing
+    # else: a command that runs for milliseconds between them (fortune, or a
+    # dynamically linked program) leaves the caches colder for whatever runs
+    # next, and the ratio would measure the neighbours.
+    floor = "empty static C program" if empty_static else "empty C program (no static libc)"
+    draw = {"quip2": [quip2, "/AC", "typical.cfg"], "quip": [quip, "/AC", "typical.cfg"]}
+    commands = dict(draw, empty=[empty])
+    times = dict(zip(commands, side_by_side(list(commands.values()), 800, work)))
+    for name in ("quip2", "quip"):
+        table.add(f"`{name} /AC`, 3 sets of 1000 lines", times, name, "empty", floor, 1.10)
 
-    big = peak_rss_kib([QUIP2, "/U", "set.cfg"], work)
-    small = peak_rss_kib([QUIP2, "/U", "small.cfg"], work)
-    print(f"\nPeak resident memory: /U over 256 MB {big} KiB, over 1 MB {small} KiB "
-          f"(difference {big - small} KiB; targets: within 1024 KiB, below 8192 KiB)")
+    # The same draw linked statically and dynamically.
+    if dynamic:
+        commands = dict(draw)
+        for name, path in dynamic.items():
+            commands[name + " dynamic"] = [path, "/AC", "typical.cfg"]
+        times = dict(zip(commands, side_by_side(list(commands.values()), 300, work)))
+        for name in dynamic:
+            table.add(f"`{name} /AC`, same, linked dynamically", times, name + " dynamic", name,
+                      "linked statically", None)
 
-    set_bytes = sum(os.path.getsize(os.path.join(work, n)) for n in set_files)
-    files = " ".join(set_files)
-    count, read = compare(f"{QUIP2} /U set.cfg", f"sh -c 'cat {files} > /dev/null'", work)
-    plain, _ = compare(f"dd if=set0.tag of=/dev/null bs=128k", "true", work, rounds=2)
-    print(f"\nLine counting: {set_bytes / count / 1e9:.1f} GB/s; a plain read of the same "
-          f"page-cached bytes (cat to /dev/null): {set_bytes / read / 1e9:.1f} GB/s; "
-          f"dd bs=128k of one 64 MB file: {os.path.getsize(os.path.join(work, 'set0.tag')) / plain / 1e9:.1f} GB/s")
+    # The peers, both programs against one reference in the same rounds.
+    commands = dict(draw, fortune=fortune, shuf=["shuf", "-n", "1", "sayings.txt"], empty=[empty])
+    times = dict(zip(commands, side_by_side(list(commands.values()), 400, work)))
+    for name in ("quip2", "quip"):
+        table.add(f"`{name} /AC`, 3 sets of 1000 lines", times, name, "fortune", "`fortune`", 0.6)
+    for name in ("quip2", "quip"):
+        table.add(f"`{name} /AC`, 3 sets of 1000 lines", times, name, "shuf", "`shuf -n 1`", None)
+    table.add("`fortune`, the same 3000 sayings", times, "fortune", "empty", floor, None)
+    table.add("`shuf -n 1`, the same 3000 sayings", times, "shuf", "empty", floor, None)
 
-    print("\n/U time against file size (one CR LF file):\n")
-    print("| size | /U time | per MB |")
+    # 256 entries against one, each naming the same tagline file.
+    commands = {"quip2 many": [quip2, "/AC", "many.cfg"], "quip2 one": [quip2, "/AC", "one.cfg"],
+                "quip many": [quip, "/AC", "many.cfg"], "quip one": [quip, "/AC", "one.cfg"]}
+    times = dict(zip(commands, side_by_side(list(commands.values()), 600, work)))
+    for name in ("quip2", "quip"):
+        table.add(f"`{name} /AC`, 256 entries", times, f"{name} many", f"{name} one",
+                  "the same, 1 entry", 1.05)
+
+    # Stale quantities over 100 MB: quip2 draws among all 32 bits of the
+    # quantity (quip among its low 16 bits, which fall inside the file).
+    commands = {"stale100": [quip2, "/AC", "stale100.cfg"], "stale10": [quip2, "/AC", "stale10.cfg"],
+                "read": [read_loop, "stale.tag"]}
+    times = dict(zip(commands, side_by_side(list(commands.values()), 40, work)))
+    table.add("`quip2 /AC`, 100 MB, quantity 100 × its lines", times, "stale100", "read",
+              "read loop, one pass", 3.0)
+    table.add("`quip2 /AC`, 100 MB, quantity 10 × its lines", times, "stale10", "read",
+              "read loop, one pass", None)
+
+    # One 192 MB file: counted by /U, drawn from, read, and counted by wc -l.
+    commands = {"update": [quip2, "/U", "count.cfg"], "draw": [quip2, "/AC", "draw.cfg"],
+                "pass": [quip2, "/AC", "pass.cfg"], "read": [read_loop, "draw.tag"],
+                "wc": ["wc", "-l", "draw.tag"]}
+    big = dict(zip(commands, side_by_side(list(commands.values()), 40, work)))
+    table.add("`quip2 /U`, one 192 MB file", big, "update", "read", "read loop", 1.15)
+    table.add("`quip2 /U`, one 192 MB file", big, "update", "wc", "`wc -l`", 0.70)
+    table.add("`quip2 /AC`, 192 MB, lines past its end (one pass, no rewrite)", big, "pass", "read",
+              "read loop", None)
+    table.add("`quip2 /AC`, one 192 MB entry", big, "draw", "read", "read loop", None)
+    table.add("`quip2 /AC`, one 192 MB entry", big, "draw", "wc", "`wc -l`", 0.6)
+
+    # The first round's comparisons over a 256 MB set of four files.
+    files = set_files
+    commands = {"update": [quip2, "/U", "set.cfg"], "compile": [quip2, "/C", "set.txt", "out.cfg"],
+                "read": [read_loop] + files, "wc": ["wc", "-l"] + files}
+    times = dict(zip(commands, side_by_side(list(commands.values()), 30, work)))
+    table.add("`quip2 /U`, 256 MB set (CR LF and LF)", times, "update", "wc", "`wc -l`", 0.9)
+    table.add("`quip2 /C`, quantities 0, same set", times, "compile", "wc", "`wc -l`", 0.9)
+    table.add("`quip2 /U`, 256 MB set (CR LF and LF)", times, "update", "read", "read loop", None)
+
+    # What every /U costs besides counting: start-up, loading, and the
+    # flushed, atomic replacement of the configuration.
+    commands = {"update": [quip2, "/U", "empty.cfg"], "empty": [empty]}
+    fixed = dict(zip(commands, side_by_side(list(commands.values()), 200, work)))
+    table.add("`quip2 /U`, configuration of 0 entries", fixed, "update", "empty", floor, None)
+    table.print()
+
+    draw_bytes = os.path.getsize(os.path.join(work, "draw.tag"))
+    update_cost = statistics.median(big["update"]) - statistics.median(fixed["update"])
+    print(f"\nOver the 192 MB file the read loop reads {draw_bytes / statistics.median(big['read']) / 1e9:.1f} GB/s;"
+          f" `/U` counts {draw_bytes / update_cost / 1e9:.1f} GB/s once its fixed cost"
+          f" ({ms(statistics.median(fixed['update']))}) is taken off.")
+
+    big_rss = peak_rss_kib([quip2, "/U", "set.cfg"], work)
+    small_rss = peak_rss_kib([quip2, "/U", "small.cfg"], work)
+    print(f"\nPeak resident memory of `/U`: {big_rss} KiB over the 256 MB set, {small_rss} KiB over 1 MB "
+          f"(difference {big_rss - small_rss} KiB; limit: within 1024 KiB)")
+
+    print("\n`/U` time against file size (one CR LF file):\n")
+    print("| size | `/U` time | per MB |")
     print("|---:|---:|---:|")
     points = []
     for size_mb in (1, 10, 100, 1000):
         name = f"grow{size_mb}.tag"
         write_file(os.path.join(work, name), size_mb * MB, "\r\n", seed=40)
-        with open(os.path.join(work, "grow.cfg"), "wb") as f:
-            f.write(record("Grow", name, 0))
+        write_config(os.path.join(work, "grow.cfg"), [record("Grow", name, 0)])
         warm([os.path.join(work, name)])
-        t, _ = compare(f"{QUIP2} /U grow.cfg", "true", work, rounds=2, runs=5)
+        t = statistics.median(side_by_side([[quip2, "/U", "grow.cfg"]], 10, work)[0])
         print(f"| {size_mb} MB | {ms(t)} | {t * 1000 / size_mb:.3f} ms |")
         points.append((size_mb, t))
         os.remove(os.path.join(work, name))
     # Least squares: the slope is the cost per MB, the intercept the fixed cost
-    # of a run (start-up, loading, and the durable rewrite of the configuration).
+    # of a run.
     n = len(points)
     mean_x = sum(x for x, _ in points) / n
     mean_y = sum(y for _, y in points) / n

@@ -4,8 +4,10 @@
 //
 // The input is a header and the data:
 //   byte 0     bit 0: the file is the data after a filler of lines that
-//              nearly fills the reader's buffer, so that the data's first
-//              bytes end one buffer and the rest begin the next
+//              nearly fills the reader's first read, so that the data's
+//              first bytes end one read and the rest begin the next;
+//              bit 1: the filler runs up to the first whole-buffer read's
+//              end instead of the first small read's
 //   byte 1, 2  the capacities of two kinds of ReadLine
 //   byte 3     the count of SkipLines (255: as many as there can be)
 //   byte 4, 5  the order of the operations, two bits each, used in turn
@@ -30,6 +32,7 @@ constexpr std::size_t kHeaderSize = 7;
 
 struct Header {
   bool Filler = false;
+  bool FillerToWholeBuffer = false;
   std::size_t CapacityA = 79;
   std::size_t CapacityB = 255;
   std::uint64_t SkipCount = 2;
@@ -49,11 +52,11 @@ std::vector<ScanPath> PathsToTest() {
 
 // Lines of 1 to 2000 bytes, ending in LF and CR LF by turns, no Ctrl-Z;
 // made once, cut to the size asked for. A cut at a CR puts a CR LF across
-// the two buffers.
+// two reads.
 FUZZ_MODEL std::string Filler(std::size_t size) {
   static const std::string whole = [] {
     std::string filler;
-    for (std::size_t line = 0; filler.size() < kTextBufferSize; ++line) {
+    for (std::size_t line = 0; filler.size() < kFirstReadsSpan + kTextBufferSize; ++line) {
       std::size_t length = 1 + (line * 397) % 2000;
       for (std::size_t i = 0; i < length; ++i) filler += static_cast<char>('a' + (i % 26));
       filler += (line % 2 == 0) ? "\n" : "\r\n";
@@ -159,6 +162,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string bytes;
   if (size >= kHeaderSize) {
     h.Filler = (data[0] & 1) != 0;
+    h.FillerToWholeBuffer = (data[0] & 2) != 0;
     h.CapacityA = data[1];
     h.CapacityB = data[2];
     h.SkipCount = data[3] == 255 ? std::numeric_limits<std::uint64_t>::max() : data[3];
@@ -169,7 +173,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     bytes.assign(reinterpret_cast<const char*>(data), size);
   }
 
-  std::string file = h.Filler ? Filler(kTextBufferSize - h.FirstBufferBytes) + bytes : bytes;
+  std::size_t edge = h.FillerToWholeBuffer ? kFirstReadsSpan + kTextBufferSize : kFirstReadSize;
+  std::string file = h.Filler ? Filler(edge - h.FirstBufferBytes) + bytes : bytes;
   fuzz::WriteFile(path, file.data(), file.size());
   const std::vector<std::string> lines = model::SplitLines(file);
 

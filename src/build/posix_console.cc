@@ -11,6 +11,7 @@ namespace {
 
 volatile sig_atomic_t gBreakPressed = 0;
 struct sigaction gInheritedInt;
+bool gIntChanged = false;  // SIGINT no longer has the disposition it came with
 
 void NoteBreak(int) { gBreakPressed = 1; }
 
@@ -33,6 +34,7 @@ void SetIntAction(void (*handler)(int)) {
   // Interrupted system calls are restarted, never reported as errors.
   action.sa_flags = SA_RESTART;
   sigaction(SIGINT, &action, nullptr);
+  gIntChanged = true;
 }
 
 }  // namespace
@@ -62,7 +64,13 @@ void BreakRecordPending() {
   SetIntAction(NoteBreak);
 }
 
-void BreakRestoreInherited() { sigaction(SIGINT, &gInheritedInt, nullptr); }
+void BreakRestoreInherited() {
+  // Nothing to put back while nothing has been changed: every run of QUIP2
+  // starts so, and a system call would only repeat the disposition.
+  if (!gIntChanged) return;
+  sigaction(SIGINT, &gInheritedInt, nullptr);
+  gIntChanged = false;
+}
 
 bool BreakWasPressed() { return gBreakPressed != 0; }
 

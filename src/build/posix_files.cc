@@ -236,21 +236,6 @@ void OsCloseDirectory(OsDirectory* dir) {
   dir->Handle = nullptr;
 }
 
-bool OsPathIdentity(std::string_view path, OsFileIdentity* identity) {
-  if (path.empty() || NameHasNul(path)) return false;
-  struct stat st;
-  if (stat(std::string(path).c_str(), &st) != 0) return false;
-  *identity = {st.st_dev, st.st_ino};
-  return true;
-}
-
-bool OsDescriptorIdentity(int fd, OsFileIdentity* identity) {
-  struct stat st;
-  if (fstat(fd, &st) != 0) return false;
-  *identity = {st.st_dev, st.st_ino};
-  return true;
-}
-
 bool OsNamesTerminal(std::string_view path) {
   if (path.empty() || NameHasNul(path)) return false;
   std::string name(path);

@@ -202,19 +202,6 @@ bool OsOpenDirectory(std::string_view path, OsDirectory* dir);
 bool OsNextDirectoryName(OsDirectory* dir, std::string* name);
 void OsCloseDirectory(OsDirectory* dir);
 
-/// A file's identity: the device it is on and its inode number.
-struct OsFileIdentity {
-  dev_t Device = 0;
-  ino_t Inode = 0;
-};
-
-/// stat(2): the identity of the file a path names, symbolic links followed;
-/// false when it cannot be examined.
-bool OsPathIdentity(std::string_view path, OsFileIdentity* identity);
-
-/// fstat(2): the identity of the file open on a descriptor.
-bool OsDescriptorIdentity(int fd, OsFileIdentity* identity);
-
 /// True when the path names a terminal. Only a character device is opened to
 /// ask, for writing (as the caller is about to), without becoming the
 /// controlling terminal and without waiting; nothing is written.

@@ -178,6 +178,7 @@ bool IsValidUtf8(std::string_view text) {
 }
 
 void AppendCp437Text(std::string& out, std::string_view bytes) {
+  out.reserve(out.size() + bytes.size());
   for (char c : bytes) AppendCp437Byte(out, static_cast<unsigned char>(c));
 }
 

@@ -1,7 +1,6 @@
 #include "config/compiled_config.h"
 
 #include "config/config_entry.h"
-#include "files/error_numbers.h"
 #include "files/file_exists.h"
 #include "files/file_result.h"
 #include "files/record_file.h"
@@ -9,32 +8,36 @@
 
 namespace {
 
-constexpr off_t kLargestConfig = kMaxEntries * static_cast<off_t>(kEntryRecordSize);
+constexpr std::size_t kLargestConfig = kMaxEntries * kEntryRecordSize;
 
 [[noreturn]] void FailInvalid() {
   FailWith("the configuration files are invalid, try recompiling");
 }
 
-// Fills the table from the records of an open file.
+// After the open: both callers have just found the file to exist; only a
+// file that has gone since then is asked about again.
+void CheckOpened(std::string_view path) {
+  if (PendingFileResult() != 0 && !FileExists(path))
+    FailWith("can not find compiled config file \"", path, "\"");
+  CheckFileResult();
+}
+
+// Fills the table from an open file.
 void LoadRecords(RecordFile& file) {
-  // More records than the table has slots: refused before any is read.
-  off_t size = RecordFileSize(file);
-  CheckFileResult();
+  // One read takes the file whole, straight into the entries' store, so its
+  // records are one consistent state of it, however it changes meanwhile.
+  std::size_t size = ReadRecordBytes(file, &EntryStore, sizeof EntryStore);
+  if (TakeFileResult() != 0) FailWith("can't read configuration files");
+  // More records than the table has slots: refused before any is placed.
   if (size > kLargestConfig) FailInvalid();
-  EntryCount = static_cast<EntryCountInt>(size / static_cast<off_t>(kEntryRecordSize));
-  int slot = 1;
-  while (!RecordFileAtEnd(file)) {
-    CheckFileResult();
-    ConfigEntry entry;
-    ReadRecord(file, &entry);
-    int result = TakeFileResult();
-    if (result == kDiskReadError) FailInvalid();
-    if (result != 0) FailWith("can't read configuration files");
-    // A record goes into its slot only once it is whole and sound.
-    if (slot > kMaxEntries || !EntryLengthsValid(entry)) FailInvalid();
-    StoreEntry(slot++, entry);
+  EntryCount = static_cast<EntryCountInt>(size / kEntryRecordSize);
+  for (int slot = 1; slot <= EntryCount; ++slot) {
+    // A record goes into its slot only once it is sound.
+    if (!EntryLengthsValid(EntryStore.Entries[slot - 1])) FailInvalid();
+    PlaceStoredEntry(slot);
   }
-  CheckFileResult();
+  // The file ends inside a record: the records before it are in the table.
+  if (size % kEntryRecordSize != 0) FailInvalid();
 }
 
 void WriteEntries(RecordFile& file) {
@@ -49,19 +52,17 @@ void WriteEntries(RecordFile& file) {
 }  // namespace
 
 void LoadCompiledConfig(std::string_view path) {
-  if (!FileExists(path)) FailWith("can not find compiled config file \"", path, "\"");
   RecordFile file;
   OpenRecordFile(file, path, kEntryRecordSize);
-  CheckFileResult();
+  CheckOpened(path);
   LoadRecords(file);
   CloseRecordFile(file);
   CheckFileResult();
 }
 
 void LoadCompiledConfigForRewrite(std::string_view path, RecordFile& file) {
-  if (!FileExists(path)) FailWith("can not find compiled config file \"", path, "\"");
   OpenRecordFileForRewrite(file, path, kEntryRecordSize);
-  CheckFileResult();
+  CheckOpened(path);
   LoadRecords(file);
 }
 

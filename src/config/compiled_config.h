@@ -5,11 +5,12 @@
 
 #include "files/record_file.h"
 
-/// Fills EntryTable and EntryCount from the file, or ends the run through
-/// FailWith: a missing file, a damaged one (a size that is not a whole number
-/// of records, more than 256 records, a string length beyond its field) or a
-/// failed read. An open or close that fails ends the run with the runtime
-/// error line.
+/// Fills EntryTable and EntryCount from the file, read whole with one read,
+/// or ends the run through FailWith: a missing file, a damaged one (a size
+/// that is not a whole number of records, more than 256 records, a string
+/// length beyond its field) or a failed read. An open or close that fails
+/// otherwise ends the run with the runtime error line. The callers test that
+/// the file exists first.
 void LoadCompiledConfig(std::string_view path);
 
 /// Writes slots 1 to EntryCount as the compiled configuration `path`,

@@ -21,7 +21,11 @@ namespace {
 constexpr std::size_t kConfigLineCapacity = 255;
 constexpr std::size_t kQuantityLineCapacity = 160;
 
-TextFile gConfigFile;
+// Made at its first use, as CountLines' file is.
+TextFile& ConfigFile() {
+  static TextFile file;
+  return file;
+}
 
 // A group of three value lines, as read.
 struct ConfigGroup {
@@ -121,7 +125,7 @@ std::string ReadConfigLine(TextFile& file) {
 
 void ParseTextConfig(std::string_view path) {
   if (!FileExists(path)) FailWith("can not find text config file \"", path, "\"");
-  TextFile& file = gConfigFile;
+  TextFile& file = ConfigFile();
   OpenTextRead(file, path);
   CheckFileResult();
   if (CountValueLines(file) / 3 == 0) FailWith("text config must contain atleast 1 full entry");

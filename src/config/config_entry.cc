@@ -4,6 +4,7 @@
 #include <cstring>
 
 ConfigEntry* EntryTable[kMaxEntries + 1] = {};
+EntryStoreBlock EntryStore;
 EntryCountInt EntryCount = 0;
 
 namespace {
@@ -58,11 +59,13 @@ ConfigEntry MakeEntry(std::string_view name, std::string_view fileName, std::int
   return entry;
 }
 
-void StoreEntry(int slot, const ConfigEntry& entry) { EntryTable[slot] = new ConfigEntry(entry); }
+void StoreEntry(int slot, const ConfigEntry& entry) {
+  EntryStore.Entries[slot - 1] = entry;
+  PlaceStoredEntry(slot);
+}
+
+void PlaceStoredEntry(int slot) { EntryTable[slot] = &EntryStore.Entries[slot - 1]; }
 
 void ReleaseEntries() {
-  for (int slot = 1; slot <= EntryCount && slot <= kMaxEntries; ++slot) {
-    delete EntryTable[slot];
-    EntryTable[slot] = nullptr;
-  }
+  for (int slot = 1; slot <= EntryCount && slot <= kMaxEntries; ++slot) EntryTable[slot] = nullptr;
 }

@@ -51,14 +51,27 @@ bool EntryLengthsValid(const ConfigEntry& entry);
 /// capacities, zero bytes after them, Active 1, Reserved zero.
 ConfigEntry MakeEntry(std::string_view name, std::string_view fileName, std::int32_t quantity);
 
-/// The table: slots 1 to kMaxEntries, each empty or holding an entry of its
-/// own. EntryCount is the number of entries.
+/// The table: slots 1 to kMaxEntries, each empty or pointing at its entry.
+/// EntryCount is the number of entries.
 extern ConfigEntry* EntryTable[kMaxEntries + 1];
 extern EntryCountInt EntryCount;
+
+/// Where the entries are kept, slot k's in Entries[k - 1]: one block for the
+/// whole table, so that 256 entries cost no more to keep than one. `Beyond`
+/// follows the last entry: a file read into the block whole fills it only
+/// when the file holds more records than the table has slots.
+struct EntryStoreBlock {
+  ConfigEntry Entries[kMaxEntries];
+  std::uint8_t Beyond;
+};
+static_assert(sizeof(EntryStoreBlock) == kMaxEntries * kEntryRecordSize + 1);
+extern EntryStoreBlock EntryStore;
 
 /// Puts a copy of `entry` into `slot` (1 to kMaxEntries).
 void StoreEntry(int slot, const ConfigEntry& entry);
 
-/// Releases the entries of slots 1 to EntryCount; empty slots are skipped.
-/// Table and count are not reset.
+/// Puts the entry that is already in the store for `slot` into the table.
+void PlaceStoredEntry(int slot);
+
+/// Empties slots 1 to EntryCount; the count is not reset.
 void ReleaseEntries();

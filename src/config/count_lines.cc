@@ -8,14 +8,19 @@
 
 namespace {
 
-TextFile gCountedFile;
+// Made at its first use, so that a run that counts nothing (a draw) never
+// touches its memory: every page touched costs a page fault.
+TextFile& CountedFile() {
+  static TextFile file;
+  return file;
+}
 
 }  // namespace
 
 std::int32_t CountLines(std::string_view fileName) {
   if (fileName.empty()) SetFileResult(kFileNotFound);
   CheckFileResult();
-  TextFile& file = gCountedFile;
+  TextFile& file = CountedFile();
   OpenTextRead(file, fileName);
   CheckFileResult();
   std::uint64_t count = SkipLines(file, std::numeric_limits<std::int32_t>::max());

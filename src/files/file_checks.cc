@@ -9,9 +9,9 @@
 
 namespace {
 
-bool OutputIdentity(std::string_view output, OsFileIdentity* identity) {
-  if (output.empty()) return OsDescriptorIdentity(STDOUT_FILENO, identity);
-  return OsPathIdentity(output, identity);
+bool OutputInfo(std::string_view output, OsFileInfo* info) {
+  if (output.empty()) return OsFileInfoOf(STDOUT_FILENO, info) == 0;
+  return OsPathInfo(output, info);
 }
 
 }  // namespace
@@ -36,9 +36,8 @@ bool FileHoldsByte(std::string_view name, unsigned char byte) {
 }
 
 bool OutputIsFile(std::string_view output, std::string_view name) {
-  OsFileIdentity written, named;
-  return OutputIdentity(output, &written) && OsPathIdentity(name, &named) &&
-         written.Device == named.Device && written.Inode == named.Inode;
+  OsFileInfo written, named;
+  return OutputInfo(output, &written) && OsPathInfo(name, &named) && OsSameFile(written, named);
 }
 
 bool OutputIsTerminal(std::string_view output) {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "build/posix_files.h"
+#include "files/file_checks.h"
 
 bool WildcardMatch(std::string_view pattern, std::string_view name) {
   std::size_t p = 0, n = 0;
@@ -50,13 +51,40 @@ bool AnyOrdinaryFileMatches(std::string_view name, std::size_t lastStart) {
 
 }  // namespace
 
+namespace {
+
+// Where the last component of a name begins, and whether it holds a
+// wildcard; without one no directory is read, stat() alone answers.
+struct NameParts {
+  std::size_t LastStart = 0;
+  bool Wildcards = false;
+};
+
+NameParts PartsOf(std::string_view name) {
+  NameParts parts;
+  std::size_t slash = name.rfind('/');
+  parts.LastStart = slash == std::string_view::npos ? 0 : slash + 1;
+  parts.Wildcards = name.find_first_of("*?", parts.LastStart) != std::string_view::npos;
+  return parts;
+}
+
+}  // namespace
+
 bool FileExists(std::string_view name) {
   if (name.empty() || NameHasNul(name)) return false;
-  std::size_t slash = name.rfind('/');
-  std::size_t lastStart = slash == std::string_view::npos ? 0 : slash + 1;
-  // Without wildcards no directory is read: stat() alone answers.
-  if (name.find_first_of("*?", lastStart) == std::string_view::npos) return IsOrdinaryFile(name);
-  return AnyOrdinaryFileMatches(name, lastStart);
+  NameParts parts = PartsOf(name);
+  if (!parts.Wildcards) return IsOrdinaryFile(name);
+  return AnyOrdinaryFileMatches(name, parts.LastStart);
+}
+
+bool FileExistsWithBytes(std::string_view name) {
+  if (name.empty() || NameHasNul(name)) return false;
+  NameParts parts = PartsOf(name);
+  if (parts.Wildcards)
+    return AnyOrdinaryFileMatches(name, parts.LastStart) && !FileHoldsNoByte(name);
+  // One stat answers both.
+  OsFileInfo info;
+  return OsPathInfo(name, &info) && info.IsRegular && info.Size > 0;
 }
 
 bool NameExists(std::string_view name) {

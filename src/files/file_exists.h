@@ -10,6 +10,10 @@
 /// fails and never touches FileResult.
 bool FileExists(std::string_view name);
 
+/// As FileExists, and the file holds at least one byte: a tagline file that
+/// can give a tagline.
+bool FileExistsWithBytes(std::string_view name);
+
 /// Matches a name against a pattern of "*" and "?"; every other byte, "[" and
 /// "\" included, matches only itself.
 bool WildcardMatch(std::string_view pattern, std::string_view name);

@@ -2,13 +2,15 @@
 
 #include "files/line_scan_paths.h"
 
+#if defined(QUIP_X86_SCAN_PATHS)
+#include "build/processor_features.h"
+#endif
+
 namespace {
 
 ScanPath DetectScanPath() {
 #if defined(QUIP_X86_SCAN_PATHS)
-  __builtin_cpu_init();
-  if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt")) return ScanPath::Avx2;
-  return ScanPath::Sse2;
+  return ProcessorHasAvx2() ? ScanPath::Avx2 : ScanPath::Sse2;
 #else
   return ScanPath::Portable;
 #endif

@@ -80,30 +80,15 @@ void StartRewritingRecords(RecordFile& file) {
   file.Position = 0;
 }
 
-off_t RecordFileSize(RecordFile& file) {
+std::size_t ReadRecordBytes(RecordFile& file, void* block, std::size_t size) {
   if (!ReadyForRecords(file)) return 0;
-  OsFileInfo info;
-  int rc = OsFileInfoOf(file.Fd, &info);
-  SetFileResult(rc);
-  return rc == 0 ? info.Size : 0;
-}
-
-std::int64_t RecordCount(RecordFile& file) {
-  return static_cast<std::int64_t>(RecordFileSize(file)) / file.RecordSize;
-}
-
-bool RecordFileAtEnd(RecordFile& file) {
-  if (!ReadyForRecords(file)) return true;
-  return file.Position >= RecordFileSize(file);
-}
-
-void ReadRecord(RecordFile& file, void* block) {
-  if (!ReadyForRecords(file)) return;
   std::size_t got = 0;
-  int rc = OsReadAt(file.Fd, block, file.RecordSize, file.Position, &got);
+  // read(2), not pread(2): the descriptor's offset is the position, and the
+  // first call of each kind of system call costs a process several times
+  // what later ones do.
+  SetFileResult(OsRead(file.Fd, block, size, &got));
   file.Position += static_cast<off_t>(got);
-  if (rc == 0 && got < file.RecordSize) rc = kDiskReadError;
-  SetFileResult(rc);
+  return got;
 }
 
 void WriteRecord(RecordFile& file, const void* block) {

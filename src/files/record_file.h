@@ -1,4 +1,5 @@
-// Files of fixed-size records, read and written one whole record at a time.
+// Files of fixed-size records: written one whole record at a time, read
+// whole with one read.
 #pragma once
 
 #include <sys/types.h>
@@ -32,8 +33,8 @@ void OpenRecordFile(RecordFile& file, std::string_view name, std::uint32_t recor
 void CreateRecordFile(RecordFile& file, std::string_view name, std::uint32_t recordSize);
 
 /// Opens an existing file to read it and then write it anew, locked against
-/// every other writer from now until it is closed: ReadRecord reads what is
-/// there, and after StartRewritingRecords the records written replace it
+/// every other writer from now until it is closed: ReadRecordBytes reads
+/// what is there, and after StartRewritingRecords the records written replace it
 /// when it is closed, provided the name still leads to this file. A missing
 /// file leaves 2, one the user may not write 5.
 void OpenRecordFileForRewrite(RecordFile& file, std::string_view name, std::uint32_t recordSize);
@@ -41,18 +42,10 @@ void OpenRecordFileForRewrite(RecordFile& file, std::string_view name, std::uint
 /// Turns a file opened for rewriting from reading to writing, at position 0.
 void StartRewritingRecords(RecordFile& file);
 
-/// The file's size in bytes.
-off_t RecordFileSize(RecordFile& file);
-
-/// The number of whole records in the file; the position does not change.
-std::int64_t RecordCount(RecordFile& file);
-
-/// True when the position has reached the end of the file.
-bool RecordFileAtEnd(RecordFile& file);
-
-/// Reads the next record into `block`. Fewer bytes than a record leave 100;
-/// the bytes that were there have been read.
-void ReadRecord(RecordFile& file, void* block);
+/// Reads up to `size` bytes from the position with a single read, for a
+/// file read whole: a regular file gives fewer bytes than asked only at its
+/// end. Returns the number read; a failure leaves its error number.
+std::size_t ReadRecordBytes(RecordFile& file, void* block, std::size_t size);
 
 /// Writes one record at the position; a short write leaves 101.
 void WriteRecord(RecordFile& file, const void* block);

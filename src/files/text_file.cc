@@ -33,7 +33,9 @@ bool FillBuffer(TextFile& file) {
   // acted on between reads, not only at the next console line.
   ActOnPendingBreak();
   std::size_t got = 0;
-  int rc = OsRead(file.Fd, file.Buffer, kTextBufferSize, &got);
+  std::size_t size = file.BytesRead < kFirstReadsSpan ? kFirstReadSize : kTextBufferSize;
+  int rc = OsRead(file.Fd, file.Buffer, size, &got);
+  file.BytesRead += got;
   file.Pos = 0;
   file.Len = got;
   if (rc != 0) SetFileResult(rc);
@@ -75,6 +77,7 @@ void ResetTextFile(TextFile& file) {
   file.IsTerminal = false;
   file.AtPhysicalEnd = false;
   file.AtFileStart = false;
+  file.BytesRead = 0;
   file.LfLineEnds = true;
   file.WriteFailed = false;
   file.Appending = false;

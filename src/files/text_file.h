@@ -34,6 +34,14 @@
 // the processor's cache while it is scanned.
 inline constexpr std::size_t kTextBufferSize = 128 * 1024;
 
+// The first bytes of a file are read in smaller pieces into the start of the
+// buffer. A page of the buffer costs a page fault the first time the kernel
+// copies into it, several times what a read call costs, and most tagline
+// files are short and read only in part: a file that goes on beyond the
+// first pieces is read a whole buffer at a time.
+inline constexpr std::size_t kFirstReadSize = 4 * 1024;
+inline constexpr std::uint64_t kFirstReadsSpan = 64 * 1024;
+
 /// Bytes examined for an end-of-file mark when a file is opened for appending.
 inline constexpr std::size_t kEndOfFileMarkWindow = 128;
 
@@ -46,13 +54,14 @@ enum class TextState : std::uint8_t { Closed, Reading, Writing };
 struct TextFile {
   TextState State = TextState::Closed;
   int Fd = -1;
-  bool OwnsFd = false;         // false for the standard streams, which stay open
-  bool IsDevice = false;       // not a regular file: written out after every operation
-  bool IsTerminal = false;     // bytes are shown as text, never as control sequences
-  bool AtPhysicalEnd = false;  // reading: read() has reported the end
-  bool AtFileStart = false;    // reading: nothing read yet of a file opened by name
-  bool LfLineEnds = true;      // writing: LF, or CR LF to match the file's own line ends
-  bool WriteFailed = false;    // a write-out has failed since the file was opened
+  bool OwnsFd = false;          // false for the standard streams, which stay open
+  bool IsDevice = false;        // not a regular file: written out after every operation
+  bool IsTerminal = false;      // bytes are shown as text, never as control sequences
+  bool AtPhysicalEnd = false;   // reading: read() has reported the end
+  bool AtFileStart = false;     // reading: nothing read yet of a file opened by name
+  std::uint64_t BytesRead = 0;  // reading: bytes read() has given so far
+  bool LfLineEnds = true;       // writing: LF, or CR LF to match the file's own line ends
+  bool WriteFailed = false;     // a write-out has failed since the file was opened
   // Appending to a regular file: where the lines go and what puts it back.
   bool Appending = false;
   bool SignalsHeld = false;  // from the first write-out to the close

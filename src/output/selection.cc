@@ -1,7 +1,6 @@
 #include "output/selection.h"
 
 #include "config/config_entry.h"
-#include "files/file_checks.h"
 #include "files/file_exists.h"
 #include "files/file_result.h"
 #include "files/home_name.h"
@@ -19,6 +18,7 @@ namespace {
 
 constexpr int kEntryDraws = 50;
 constexpr int kLineDraws = 100;
+constexpr std::uint64_t kLinesUnknown = ~std::uint64_t{0};
 
 // The text file of a draw: its buffer is large, so it is not on the stack.
 TextFile gTaglineFile;
@@ -27,10 +27,10 @@ const ConfigEntry& DrawEntry() {
   if (EntryCount > 0) {
     for (int draw = 0; draw < kEntryDraws; ++draw) {
       int slot = RandomBelow(static_cast<RandomWord>(EntryCount)) + 1;
-      std::string fileName = ResolveHomeName(EntryFileName(*EntryTable[slot]));
       // A file that holds no byte has no tagline to give: drawn over like a
       // missing one.
-      if (FileExists(fileName) && !FileHoldsNoByte(fileName)) return *EntryTable[slot];
+      if (FileExistsWithBytes(ResolveHomeName(EntryFileName(*EntryTable[slot]))))
+        return *EntryTable[slot];
     }
   }
   FailWith("config does not have enough valid tagline filenames");
@@ -45,26 +45,38 @@ void WriteDrawDebugLine(const ConfigEntry& entry) {
   ConsoleLineEnd();
 }
 
-void DrawLine(const ConfigEntry& entry) {
+}  // namespace
+
+void DrawLineOf(const ConfigEntry& entry) {
   // DOS draws among the low 16 bits of the quantity, OS/2 among all 32.
   auto range = static_cast<RandomWord>(static_cast<std::uint32_t>(EntryQuantity(entry)));
+  // A quantity above the file's line count (the file shrank since /U) makes
+  // many draws past its end, and each would read the whole file to find
+  // that out: once one has, a line past the end is empty without reading.
+  std::uint64_t linesInFile = kLinesUnknown;
+  const std::string fileName = ResolveHomeName(EntryFileName(entry));
   for (int draw = 0; draw < kLineDraws; ++draw) {
     std::uint32_t line = static_cast<std::uint32_t>(RandomBelow(range)) + 1;
-    ChosenTagline = ReadTaglineAt(line, ResolveHomeName(EntryFileName(entry)));
+    if (line > linesInFile)
+      ChosenTagline.clear();
+    else
+      ChosenTagline = ReadTaglineAt(line, fileName, &linesInFile);
     if (!ChosenTagline.empty()) return;
   }
   FailWith("tagline file has too many empty lines");
 }
 
-}  // namespace
-
-std::string ReadTaglineAt(std::uint32_t lineNumber, std::string_view fileName) {
+std::string ReadTaglineAt(std::uint32_t lineNumber, std::string_view fileName,
+                          std::uint64_t* linesInFile) {
   TextFile& file = gTaglineFile;
   OpenTextRead(file, fileName);
   CheckFileResult();
   // Past the end of the data nothing more is read, however far the line is.
   std::string line;
-  if (SkipLines(file, lineNumber - 1) == lineNumber - 1)
+  std::uint64_t skipped = SkipLines(file, lineNumber - 1);
+  if (skipped < lineNumber - 1 || TextAtEnd(file))
+    *linesInFile = skipped;
+  else
     line = TaglineOfLine(ReadLine(file, kTaglineReadCapacity));
   CheckFileResult();
   CloseText(file);
@@ -76,9 +88,8 @@ void OutputTagline() {
   SeedRandom();
   const ConfigEntry& entry = DrawEntry();
   if (gSettings.DebugMode) WriteDrawDebugLine(entry);
-  DrawLine(entry);
+  DrawLineOf(entry);
   SetWholeAttr(kCyan);
-  ConsoleWrite(ChosenTagline);
-  ConsoleLineEnd();
+  ConsoleLine(ChosenTagline);
   WriteTaglineToOutput();
 }

@@ -16,8 +16,18 @@ extern std::string ChosenTagline;
 /// or ends the run through FailWith.
 void OutputTagline();
 
+struct ConfigEntry;
+
+/// Draws lines of the entry's tagline file until one is not empty and keeps
+/// it in ChosenTagline; ends the run through FailWith when 100 draws gave
+/// empty lines. A draw of a line past the end that an earlier draw of the
+/// run found is empty at once, as reading the file again would make it.
+void DrawLineOf(const ConfigEntry& entry);
+
 /// Line `lineNumber` (from 1) of the file, cut to 160 bytes as TaglineOfLine
-/// says (tagline_cut.h); empty when the data ends before it. Lines before it
-/// are skipped, not kept. Any file failure ends the run with the runtime
-/// error line.
-std::string ReadTaglineAt(std::uint32_t lineNumber, std::string_view fileName);
+/// says (tagline_cut.h); empty when the data ends before it, and then
+/// `*linesInFile` is the number of lines the file has. Lines before it are
+/// skipped, not kept. Any file failure ends the run with the runtime error
+/// line.
+std::string ReadTaglineAt(std::uint32_t lineNumber, std::string_view fileName,
+                          std::uint64_t* linesInFile);

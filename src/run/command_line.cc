@@ -88,7 +88,10 @@ DecodedCommand DecodeArguments(const std::vector<std::string>& args, Settings& s
       case '?': return {CommandKind::Help, 0, i};
       case 'A':
         if (Upper(third) == 'T') return {CommandKind::RefuseAt, 0, i};
-        if (NamesConfig(arg)) settings.ConfigPath = ValueAfter(args, i);
+        if (NamesConfig(arg)) {
+          settings.ConfigPath = ValueAfter(args, i);
+          settings.ConfigPathGiven = true;
+        }
         break;
       case 'C': {
         DecodedCommand command = DecodeC(arg, i, settings);
@@ -113,10 +116,6 @@ bool QuietRequested(const std::vector<std::string>& args) {
 }
 
 void ParseCommandLine() {
-  gSettings.ConfigPath = SearchDirList(kDefaultConfig, ".:" + EnvValue("PATH"));
-  // Found nowhere: the name searched stands in, names no file here, and is
-  // the name the run's warning reports.
-  if (gSettings.ConfigPath.empty()) gSettings.ConfigPath = kDefaultConfig;
   if (gArguments.empty()) ExitNothingToDo();
   DecodedCommand command = DecodeArguments(gArguments, gSettings);
   // Debug lines were asked for: a quiet run shows them, and every line
@@ -129,6 +128,15 @@ void ParseCommandLine() {
     case CommandKind::RefuseAt: FailWith("/AT not supported in this version");
     case CommandKind::Version: ShowVersion();
     case CommandKind::None: break;
+  }
+  // Only the search's result matters, and only when no /A named the
+  // configuration; the search asks about a file in every directory of PATH,
+  // so it is made only then.
+  if (!gSettings.ConfigPathGiven) {
+    gSettings.ConfigPath = SearchDirList(kDefaultConfig, ".:" + EnvValue("PATH"));
+    // Found nowhere: the name searched stands in, names no file here, and is
+    // the name the run's warning reports.
+    if (gSettings.ConfigPath.empty()) gSettings.ConfigPath = kDefaultConfig;
   }
   SetBreakCheck(gSettings.DebugMode);
 }

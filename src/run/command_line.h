@@ -30,7 +30,8 @@ DecodedCommand DecodeArguments(const std::vector<std::string>& args, Settings& s
 /// looked for on its own, ahead of the decoding.
 bool QuietRequested(const std::vector<std::string>& args);
 
-/// Sets ConfigPath from the search for QUIP.CFG along "." and PATH, decodes
-/// the process arguments and runs the command that ends the run, if any.
-/// Returns with the break check set to DebugMode.
+/// Decodes the process arguments and runs the command that ends the run, if
+/// any; then, unless /A named the configuration, sets ConfigPath from the
+/// search for QUIP.CFG along "." and PATH (QUIP.CFG itself when it is found
+/// nowhere). Returns with the break check set to DebugMode.
 void ParseCommandLine();

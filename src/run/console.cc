@@ -144,10 +144,14 @@ void ConsoleWrite(std::string_view piece) {
 }
 
 void ConsoleLine(std::string_view head, std::string_view value, std::string_view tail) {
-  ConsoleWrite(head);
-  ConsoleWrite(value);
-  ConsoleWrite(tail);
-  ConsoleLineEnd();
+  // The line reaches the descriptor in one write, as its pieces one by one
+  // would have put it there: each write is a system call.
+  std::string shown;
+  for (std::string_view piece : {head, value, tail}) AppendShownText(shown, piece);
+  if (shown.empty()) return ConsoleLineEnd();
+  shown += '\n';
+  Emit(shown, true);
+  gMessageLine = false;
 }
 
 void ConsoleMessageLine(std::string_view head, std::string_view value, std::string_view tail) {

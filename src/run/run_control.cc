@@ -33,10 +33,7 @@ std::uint8_t gSavedAttr = kStartAttr;
 
 }  // namespace
 
-void WriteBanner() {
-  ConsoleWrite(kBanner);
-  ConsoleLineEnd();
-}
+void WriteBanner() { ConsoleLine(kBanner); }
 
 void ExitProgram(std::uint8_t status) {
   DiscardPendingRewrite();

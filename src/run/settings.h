@@ -11,12 +11,13 @@
 inline constexpr std::string_view kDefaultConfig = "QUIP.CFG";
 
 struct Settings {
-  std::string ConfigPath;       // the compiled configuration to use
-  std::string OutputPath;       // the output file; empty names no file
-  std::uint8_t CreditMode = 0;  // 0 credit line after the tagline, 1 before, 2 none
-  bool UsePeriods = false;      // "... " in front of the tagline in the file
-  bool CreateOutput = false;    // create the output file when it is missing
-  bool DebugMode = false;       // write the debug lines
+  std::string ConfigPath;        // the compiled configuration to use
+  bool ConfigPathGiven = false;  // /A set ConfigPath: QUIP.CFG is not looked for
+  std::string OutputPath;        // the output file; empty names no file
+  std::uint8_t CreditMode = 0;   // 0 credit line after the tagline, 1 before, 2 none
+  bool UsePeriods = false;       // "... " in front of the tagline in the file
+  bool CreateOutput = false;     // create the output file when it is missing
+  bool DebugMode = false;        // write the debug lines
 };
 
 extern Settings gSettings;

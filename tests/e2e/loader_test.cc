@@ -53,6 +53,7 @@ TEST_P(Loader, DamagedConfigsAreRefused) {
   const Case cases[] = {
       {"250 bytes", good + good + good.substr(0, 28)},
       {"one byte", std::string(1, '\0')},
+      {"256 records and one byte", Repeat(good, 256) + std::string(1, '\0')},
       {"257 records", Repeat(good, 257)},
       {"300 records", Repeat(good, 300)},
       {"name length 31",

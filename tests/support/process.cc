@@ -114,6 +114,9 @@ RunResult RunProcess(const std::string& program, const std::vector<std::string>&
   close(inPipe[0]);
   close(outPipe[1]);
   close(errPipe[1]);
+  // A program may end before it reads its input; the write then fails
+  // instead of ending the test process.
+  signal(SIGPIPE, SIG_IGN);
   // Standard input: the bytes asked for, then the end.
   if (!options.Stdin.empty()) {
     if (options.Terminal) {

@@ -67,25 +67,30 @@ TEST_P(LineScan, FindLineByteFindsTheFirstOfTheThree) {
 }
 
 // Through a real file and the 128 KiB buffer: reading line by line, skipping
-// and counting agree with the model wherever the buffer boundaries fall.
+// and counting agree with the model wherever the reads end (after each
+// kFirstReadSize bytes up to kFirstReadsSpan, then after each buffer).
 TEST_P(LineScan, TextFileAgreesWithTheModelAcrossBufferBoundaries) {
   TempDir dir;
   std::mt19937 random(3);
+  const std::size_t fullEdge = kFirstReadsSpan + kTextBufferSize;
   std::vector<std::string> inputs;
   std::string longLines =
       RandomText(random, 3 * kTextBufferSize + 17, std::string(300, 'q') + "\r\n");
   inputs.push_back(longLines);
-  // A CR as the last byte of the first buffer, its LF the first of the next.
-  std::string split(kTextBufferSize - 1, 'a');
-  split += "\r\nnext\r\n";
-  inputs.push_back(split);
-  // A line longer than the buffer, then a Ctrl-Z in the middle of the second.
-  inputs.push_back(std::string(kTextBufferSize + 500, 'L') + "\nafter\n" + std::string(1000, 'm') +
+  for (std::size_t edge : {kFirstReadSize, fullEdge}) {
+    std::size_t nextRead = edge == fullEdge ? kTextBufferSize : kFirstReadSize;
+    // A CR as the last byte of one read, its LF the first of the next.
+    std::string split(edge - 1, 'a');
+    split += "\r\nnext\r\n";
+    inputs.push_back(split);
+    // An LF at an edge, and CR CR LF across the next one.
+    inputs.push_back(std::string(edge - 1, 'b') + "\n\n" + std::string(nextRead - 2, 'c') +
+                     "\r\r\nz");
+  }
+  // A line longer than the buffer, then a Ctrl-Z in the middle of the next read.
+  inputs.push_back(std::string(fullEdge + 500, 'L') + "\nafter\n" + std::string(1000, 'm') +
                    "\x1a"
                    "hidden\r\n");
-  // An LF at a boundary, and CR CR LF across one.
-  inputs.push_back(std::string(kTextBufferSize - 1, 'b') + "\n\n" +
-                   std::string(kTextBufferSize - 2, 'c') + "\r\r\nz");
   for (std::size_t k = 0; k < inputs.size(); ++k) {
     const std::string& s = inputs[k];
     std::vector<std::string> lines = model::SplitLines(s);

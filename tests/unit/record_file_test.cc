@@ -1,4 +1,5 @@
-// Files of fixed-size records, read one whole record at a time.
+// Files of fixed-size records: read whole with one read, written a record at
+// a time.
 #include "files/record_file.h"
 
 #include <fcntl.h>
@@ -35,51 +36,49 @@ std::string Bytes(std::size_t n, char first) {
   return bytes;
 }
 
-TEST_F(RecordFileTest, AShortLastRecordLeaves100AndTheEnd) {
-  const std::string content = Bytes(250, 'A');
+// More room than the file holds: one read gives the whole file.
+constexpr std::size_t kRoom = 3 * kRecord + 1;
+
+TEST_F(RecordFileTest, OneReadGivesTheWholeFileWhateverItsSize) {
+  for (std::size_t size : {std::size_t{0}, std::size_t{28}, std::size_t{222}, std::size_t{250}}) {
+    const std::string content = Bytes(size, 'A');
+    OpenRecordFile(file, dir.Write("q.cfg", content), kRecord);
+    ASSERT_EQ(TakeFileResult(), 0);
+    char block[kRoom];
+    EXPECT_EQ(ReadRecordBytes(file, block, kRoom), size);
+    EXPECT_EQ(std::string(block, size), content);
+    // At the end there is nothing more, and that is no failure.
+    EXPECT_EQ(ReadRecordBytes(file, block, kRoom), 0u);
+    EXPECT_EQ(TakeFileResult(), 0);
+    CloseRecordFile(file);
+    EXPECT_EQ(TakeFileResult(), 0);
+  }
+}
+
+TEST_F(RecordFileTest, AFileLongerThanTheRoomGivesTheRoomFull) {
+  const std::string content = Bytes(5 * kRecord, 'b');
   OpenRecordFile(file, dir.Write("q.cfg", content), kRecord);
-  ASSERT_EQ(TakeFileResult(), 0);
-  EXPECT_EQ(RecordCount(file), 2);
-  EXPECT_FALSE(RecordFileAtEnd(file));
-
-  char block[kRecord];
-  ReadRecord(file, block);
-  EXPECT_EQ(TakeFileResult(), 0);
-  EXPECT_EQ(std::string(block, kRecord), content.substr(0, kRecord));
-  EXPECT_FALSE(RecordFileAtEnd(file));
-
-  ReadRecord(file, block);
-  EXPECT_EQ(TakeFileResult(), 0);
-  EXPECT_EQ(std::string(block, kRecord), content.substr(kRecord, kRecord));
-  EXPECT_FALSE(RecordFileAtEnd(file));
-  EXPECT_EQ(RecordCount(file), 2);  // the position does not change the count
-
-  ReadRecord(file, block);
-  EXPECT_EQ(TakeFileResult(), 100);
-  // The 28 bytes that were there have been read.
-  EXPECT_EQ(std::string(block, 28), content.substr(2 * kRecord));
-  EXPECT_TRUE(RecordFileAtEnd(file));
-
-  // Reading at the end is a short read too.
-  ReadRecord(file, block);
-  EXPECT_EQ(TakeFileResult(), 100);
-  CloseRecordFile(file);
+  char block[kRoom];
+  EXPECT_EQ(ReadRecordBytes(file, block, kRoom), kRoom);
+  EXPECT_EQ(std::string(block, kRoom), content.substr(0, kRoom));
   EXPECT_EQ(TakeFileResult(), 0);
 }
 
-TEST_F(RecordFileTest, WholeRecordsEndExactlyAtTheEnd) {
-  OpenRecordFile(file, dir.Write("q.cfg", Bytes(222, 'a')), kRecord);
-  EXPECT_EQ(RecordCount(file), 2);
-  char block[kRecord];
-  ReadRecord(file, block);
-  ReadRecord(file, block);
-  EXPECT_EQ(TakeFileResult(), 0);
-  EXPECT_TRUE(RecordFileAtEnd(file));
+TEST_F(RecordFileTest, TheReadSeesTheFileAsItIsThen) {
+  // The file changes between the open and the read: what is read is one
+  // state of it, never a size from before with bytes from after.
+  std::string path = dir.Write("q.cfg", Bytes(2 * kRecord, 'c'));
+  OpenRecordFile(file, path, kRecord);
+  ASSERT_EQ(truncate(path.c_str(), 50), 0);
+  char block[kRoom];
+  EXPECT_EQ(ReadRecordBytes(file, block, kRoom), 50u);
+  EXPECT_EQ(std::string(block, 50), Bytes(50, 'c'));
 
-  OpenRecordFile(file, dir.Write("empty.cfg", ""), kRecord);
-  EXPECT_EQ(TakeFileResult(), 0);
-  EXPECT_EQ(RecordCount(file), 0);
-  EXPECT_TRUE(RecordFileAtEnd(file));
+  OpenRecordFile(file, path, kRecord);
+  const std::string grown = Bytes(3 * kRecord, 'd');
+  dir.Write("q.cfg", grown);  // rewritten in place, longer
+  EXPECT_EQ(ReadRecordBytes(file, block, kRoom), grown.size());
+  EXPECT_EQ(std::string(block, grown.size()), grown);
   EXPECT_EQ(TakeFileResult(), 0);
 }
 
@@ -104,7 +103,7 @@ TEST_F(RecordFileTest, OpeningFailuresLeaveTheirNumbers) {
 
 TEST_F(RecordFileTest, AFileThatIsNotOpenLeaves103) {
   char block[kRecord] = {};
-  ReadRecord(file, block);
+  EXPECT_EQ(ReadRecordBytes(file, block, kRecord), 0u);
   EXPECT_EQ(TakeFileResult(), 103);
   WriteRecord(file, block);
   EXPECT_EQ(TakeFileResult(), 103);
@@ -113,7 +112,7 @@ TEST_F(RecordFileTest, AFileThatIsNotOpenLeaves103) {
 
   OpenRecordFile(file, dir.File("missing.cfg"), kRecord);
   EXPECT_EQ(TakeFileResult(), 2);
-  ReadRecord(file, block);
+  ReadRecordBytes(file, block, kRecord);
   EXPECT_EQ(TakeFileResult(), 103);
 }
 
@@ -146,16 +145,14 @@ TEST_F(RecordFileTest, AReadOnlyFileOpensForReading) {
     RecordFile shared;
     OpenRecordFile(shared, path, kRecord);
     if (TakeFileResult() != 0) return 11;
-    if (RecordCount(shared) != 2) return 12;
-    char block[kRecord];
-    ReadRecord(shared, block);
-    if (TakeFileResult() != 0 || std::string(block, kRecord) != content.substr(0, kRecord))
-      return 13;
+    char block[kRoom];
+    if (ReadRecordBytes(shared, block, kRoom) != content.size()) return 12;
+    if (TakeFileResult() != 0 || std::string(block, content.size()) != content) return 13;
     CloseRecordFile(shared);
     return TakeFileResult() == 0 ? 0 : 14;
   });
   // 9: the directory is not reachable for uid 65534 (TMPDIR), 10: writing
-  // not refused, 11: open failed, 12: count, 13: read, 14: close.
+  // not refused, 11: open failed, 12: size read, 13: bytes read, 14: close.
   EXPECT_EQ(status, 0);
 }
 

@@ -166,39 +166,46 @@ TEST_F(TextFileTest, OpeningAgainStartsFromTheFirstLine) {
   EXPECT_EQ(PendingFileResult(), 0);
 }
 
+// Where the reads of a regular file end: after every kFirstReadSize bytes up
+// to kFirstReadsSpan, then after every kTextBufferSize bytes.
+const std::size_t kReadEdges[] = {kFirstReadSize, kFirstReadsSpan,
+                                  kFirstReadsSpan + kTextBufferSize};
+
 // Files built so that line ends, marks and long lines fall on the edges of
-// the read buffer.
+// the reads.
 std::vector<std::string> BufferEdgeFiles() {
-  const std::size_t b = kTextBufferSize;
   std::vector<std::string> files;
-  files.push_back(std::string(b - 1, 'a') + "\r\nB\r\nC");        // CR last, LF first of next
-  files.push_back(std::string(b - 1, 'a') + "\rB\r\n");           // CR last, no LF
-  files.push_back(std::string(b - 1, 'a') + "\n\rB");             // LF last, CR first of next
-  files.push_back(std::string(b - 1, 'a') + "\r");                // CR last byte of the file
-  files.push_back(std::string(b - 1, 'a') + "\r\x1A" + "X\r\n");  // CR last, mark first
-  files.push_back(std::string(b - 2, 'a') + "\r\n\r\nZ");         // CR LF ends the buffer
+  for (std::size_t b : kReadEdges) {
+    files.push_back(std::string(b - 1, 'a') + "\r\nB\r\nC");        // CR last, LF first of next
+    files.push_back(std::string(b - 1, 'a') + "\rB\r\n");           // CR last, no LF
+    files.push_back(std::string(b - 1, 'a') + "\n\rB");             // LF last, CR first of next
+    files.push_back(std::string(b - 1, 'a') + "\r");                // CR last byte of the file
+    files.push_back(std::string(b - 1, 'a') + "\r\x1A" + "X\r\n");  // CR last, mark first
+    files.push_back(std::string(b - 2, 'a') + "\r\n\r\nZ");         // CR LF ends the read
+    files.push_back(std::string(b, 'a'));                           // the physical end on the edge
+    files.push_back(std::string(b, 'a') + "\x1A" + "X");            // a mark first of the next
+    files.push_back(std::string(b, 'a') + "\r\nB");                 // a line end first of the next
+    files.push_back(std::string(b - 1, 'a') + "\n\x1A");            // LF last, mark first
+    files.push_back(std::string(b - 1, 'a') + "\nz");               // a one-byte last line
+    files.push_back(std::string(b - 2, 'a') + "\r\nz\x1A");
+  }
+  const std::size_t past = kFirstReadsSpan + kTextBufferSize;  // beyond every kind of edge
   // A line longer than the buffer.
-  files.push_back(std::string(3 * b + 17, 'L') + "\r\nshort\nend");
-  files.push_back(std::string(b, 'a'));                 // the physical end on the edge
-  files.push_back(std::string(b, 'a') + "\x1A" + "X");  // a mark first of the next
-  files.push_back(std::string(b, 'a') + "\r\nB");       // a line end first of the next
-  files.push_back(std::string(b - 1, 'a') + "\n\x1A");  // LF last, mark first
-  files.push_back(std::string(b - 1, 'a') + "\nz");     // a one-byte last line
-  files.push_back(std::string(b - 2, 'a') + "\r\nz\x1A");
+  files.push_back(std::string(3 * kTextBufferSize + 17, 'L') + "\r\nshort\nend");
   std::string mid;
-  while (mid.size() < b + 1000) mid += "line\r\n";
-  files.push_back(mid + "\x1A" + "after\r\n");  // a mark inside the second buffer
+  while (mid.size() < past + 1000) mid += "line\r\n";
+  files.push_back(mid + "\x1A" + "after\r\n");  // a mark after a whole-buffer read
   std::string lf;
-  while (lf.size() < 2 * b + 5) lf += "ab\n";
-  files.push_back(lf);  // many LF lines across buffers
+  while (lf.size() < past + kTextBufferSize + 5) lf += "ab\n";
+  files.push_back(lf);  // many LF lines across reads
   std::string mixed;
   const char* ends[] = {"\r", "\n", "\r\n"};
-  for (int i = 0; mixed.size() < b + 300; ++i) mixed += std::string(i % 7, 'm') + ends[i % 3];
+  for (int i = 0; mixed.size() < past + 300; ++i) mixed += std::string(i % 7, 'm') + ends[i % 3];
   files.push_back(mixed);
   // Lines of every length up to 200 with every kind of line end, so that
   // line ends fall at every offset of the scan's blocks.
   std::string lengths;
-  for (std::size_t i = 0; lengths.size() < b + 20000; ++i)
+  for (std::size_t i = 0; lengths.size() < past + 20000; ++i)
     lengths += std::string(i % 201, 'k') + ends[(i / 201) % 3];
   files.push_back(lengths);
   return files;

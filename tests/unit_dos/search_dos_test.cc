@@ -42,6 +42,10 @@ TEST(SearchDirListDos, ALaterEntryGivesThePathAsBuilt) {
       {"./rel/", "./rel/QUIP.CFG"},
       {"missing:rel:" + bin, "rel/QUIP.CFG"},  // the first one found wins
       {bin + ":rel", bin + "/QUIP.CFG"},
+      // "." and entries named twice are each looked at once; the result is
+      // the same.
+      {".:missing:missing/:" + bin + ":" + bin, bin + "/QUIP.CFG"},
+      {"./:rel:rel/", "rel/QUIP.CFG"},
   };
   for (const Case& c : cases) EXPECT_EQ(SearchDirList("QUIP.CFG", c.List), c.Expected) << c.List;
 }
