@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -88,6 +89,7 @@ class FaultPoints : public testing::TestWithParam<ProgramIdentity> {
     }
     // The walk reached the calls it is about.
     EXPECT_GT(fired, 10) << s.What;
+    std::cout << "[   NOTE   ] " << s.What << ": " << fired << " faults, each at its own call\n";
   }
 
   RunDir dir;
