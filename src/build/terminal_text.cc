@@ -162,6 +162,21 @@ PieceForm DecidePiece(std::string_view piece) {
 
 bool PieceIsUtf8(std::string_view piece) { return DecidePiece(piece).Utf8; }
 
+bool IsValidUtf8(std::string_view text) {
+  auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  std::size_t n = text.size();
+  for (std::size_t i = 0; i < n;) {
+    if (p[i] < 0x80) {
+      ++i;
+      continue;
+    }
+    Utf8Step step = DecodeUtf8(p + i, n - i);
+    if (step.Length == 0) return false;
+    i += static_cast<std::size_t>(step.Length);
+  }
+  return true;
+}
+
 void AppendCp437Text(std::string& out, std::string_view bytes) {
   for (char c : bytes) AppendCp437Byte(out, static_cast<unsigned char>(c));
 }

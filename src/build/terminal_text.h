@@ -22,3 +22,8 @@ void AppendCp437Text(std::string& out, std::string_view bytes);
 
 /// True when the piece is shown as UTF-8 rather than as code page 437.
 bool PieceIsUtf8(std::string_view piece);
+
+/// True when every byte of the text belongs to a whole, valid UTF-8
+/// character (text of ASCII alone included). Unlike PieceIsUtf8 this asks
+/// only whether the bytes are UTF-8, not how the console shows them.
+bool IsValidUtf8(std::string_view text);

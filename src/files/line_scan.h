@@ -25,6 +25,30 @@ void UseScanPath(ScanPath path);
 /// none.
 std::size_t FindLineByte(const unsigned char* p, std::size_t n);
 
+/// A line that ListLines found: where it starts in the range, and its bytes.
+struct LineSpan {
+  std::uint32_t Start = 0;
+  std::uint32_t Length = 0;
+};
+
+/// What ListLines found.
+struct LineList {
+  std::size_t Count = 0;     // lines listed
+  std::size_t Consumed = 0;  // bytes passed: up to the first line not listed, or the Ctrl-Z
+  bool DataEnded = false;    // stopped at a Ctrl-Z
+};
+
+/// Lists, in order, the lines of [p, p + n) that hold at least one byte and
+/// end with a CR or an LF in the range; a Ctrl-Z ends the listing. Empty
+/// lines are passed over, so that the LF of a CR LF, which would end an
+/// empty line, needs no look at the byte before it. It stops ahead of a
+/// batch of line ends when fewer than 320 places are left of `room` (at
+/// least 320).
+/// For readers that take many short lines at once: one scan finds the ends
+/// of all of them, where a scan for each line starts anew at every line.
+/// `n` is below 2^32.
+LineList ListLines(const unsigned char* p, std::size_t n, LineSpan* lines, std::size_t room);
+
 /// What a scan for line ends found.
 struct LineEndScan {
   std::uint64_t Found = 0;  // line ends passed, at most the number wanted

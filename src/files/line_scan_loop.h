@@ -53,6 +53,85 @@ std::size_t FindLineByteWith(const unsigned char* p, std::size_t n) {
   return any != 0 ? i + static_cast<std::size_t>(std::countr_zero(any)) : n;
 }
 
+// The lines of a range are listed in two steps: first the offsets of the
+// bytes that end them, then the lines between those. The offsets of a
+// block's line ends are written four at a time without a test for each, the
+// places past the last one with whatever: a block holds the ends of one or
+// two short lines, and a branch for each would be mispredicted about as
+// often as taken. A CR directly before an LF ends no line: the LF does, and
+// the CR is taken off the line's end; a CR LF split by a block's edge ends
+// the line at the CR and an empty line at the LF, which is passed over.
+constexpr std::size_t kEndsAtOnce = 256;
+
+struct LineEnds {
+  std::size_t Found = 0;  // offsets written
+  std::size_t Next = 0;   // the first block not looked at
+  bool DataEnded = false;
+  std::size_t SubAt = 0;  // with DataEnded: the Ctrl-Z
+};
+
+// The offsets of the bytes that end lines, from block `i` on, until about
+// kEndsAtOnce are found.
+template <BlockMasks (*Masks)(const unsigned char*)>
+LineEnds ListLineEnds(const unsigned char* p, std::size_t n, std::size_t i, std::uint32_t* at) {
+  LineEnds list;
+  for (; i < n && list.Found < kEndsAtOnce; i += kBlock) {
+    BlockMasks m = n - i >= kBlock ? Masks(p + i) : TailMasks<Masks>(p + i, n - i);
+    std::uint64_t ends = m.Lf | (m.Cr & ~(m.Lf >> 1));
+    if (m.Sub != 0) {
+      // Nothing at or after the Ctrl-Z is data.
+      ends &= (m.Sub & (~m.Sub + 1)) - 1;
+      list.DataEnded = true;
+      list.SubAt = i + static_cast<std::size_t>(std::countr_zero(m.Sub));
+    }
+    auto inBlock = static_cast<std::size_t>(std::popcount(ends));
+    auto base = static_cast<std::uint32_t>(i);
+    std::uint32_t* to = at + list.Found;
+    for (std::size_t k = 0; k < inBlock; k += 4) {
+      for (std::size_t j = 0; j < 4; ++j) {
+        // The top bit makes the value never 0, so that no test for 0 is
+        // compiled in; it changes nothing below the lowest bit set.
+        to[k + j] =
+            base + static_cast<std::uint32_t>(std::countr_zero(ends | (std::uint64_t{1} << 63)));
+        ends &= ends - 1;
+      }
+    }
+    list.Found += inBlock;
+    if (list.DataEnded) break;
+  }
+  list.Next = i;
+  return list;
+}
+
+template <BlockMasks (*Masks)(const unsigned char*)>
+LineList ListLinesWith(const unsigned char* p, std::size_t n, LineSpan* lines, std::size_t room) {
+  LineList list;
+  std::uint32_t at[kEndsAtOnce + kBlock];
+  std::size_t start = 0;  // where the line being passed began
+  std::size_t i = 0;
+  while (i < n && list.Count + kEndsAtOnce + kBlock <= room) {
+    LineEnds ends = ListLineEnds<Masks>(p, n, i, at);
+    i = ends.Next;
+    for (std::size_t k = 0; k < ends.Found; ++k) {
+      std::size_t end = at[k];
+      std::size_t length = end - start;
+      // The CR of a CR LF: the line's last byte when it has one.
+      std::size_t filled = length != 0;
+      length -= filled & static_cast<std::size_t>(p[end - filled] == kCarriageReturn);
+      lines[list.Count] = {static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(length)};
+      list.Count += length != 0;
+      start = end + 1;
+    }
+    if (ends.DataEnded) {
+      list.Consumed = ends.SubAt;
+      list.DataEnded = true;
+      return list;
+    }
+  }
+  list.Consumed = start;
+  return list;
+}
+
 // Stops at the k-th line end (k from 1) of a block whose `ends` hold it.
 LineEndScan StopAtLineEnd(const unsigned char* p, std::size_t n, std::size_t blockStart,
                           std::uint64_t ends, std::uint64_t cr, std::uint64_t k,
