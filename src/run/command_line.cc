@@ -1,6 +1,7 @@
 #include "run/command_line.h"
 
 #include "build/identity.h"
+#include "collect/collect.h"
 #include "config/compiler.h"
 #include "config/update.h"
 #include "files/search.h"
@@ -17,6 +18,12 @@ char CharAt(const std::string& arg, std::size_t position) {
 }
 
 char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// Arguments i and after, as the shell passed them.
+std::vector<std::string> ArgumentsFrom(std::size_t i) {
+  if (i > gArguments.size()) return {};
+  return {gArguments.begin() + static_cast<std::ptrdiff_t>(i - 1), gArguments.end()};
+}
 
 std::string ValueAfter(const std::vector<std::string>& args, std::size_t i) {
   return i < args.size() ? args[i] : std::string();
@@ -55,6 +62,7 @@ DecodedCommand DecodeArguments(const std::vector<std::string>& args, Settings& s
     const std::string& arg = args[i - 1];
     if (arg == "--help") return {CommandKind::Help, 0, i};
     if (arg == "--version") return {CommandKind::Version, 0, i};
+    if (arg == "--collect") return {CommandKind::Collect, 0, i};
     char first = CharAt(arg, 1);
     if (first != '-' && first != '/') continue;
     char third = CharAt(arg, 3);
@@ -96,6 +104,8 @@ void ParseCommandLine() {
     case CommandKind::Update: UpdateQuantities(Argument(command.Position + 1));
     case CommandKind::RefuseAt: FailWith("/AT not supported in this version");
     case CommandKind::Version: ExitProgram(0);  // the banner has been written
+    case CommandKind::Collect:
+      CollectTaglines(Argument(command.Position + 1), ArgumentsFrom(command.Position + 2));
     case CommandKind::None: break;
   }
   SetBreakCheck(gSettings.DebugMode);
