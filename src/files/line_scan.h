@@ -39,7 +39,8 @@ struct LineList {
 };
 
 /// Lists, in order, the lines of [p, p + n) that hold at least one byte and
-/// end with a CR or an LF in the range; a Ctrl-Z ends the listing. Empty
+/// end with a CR or an LF in the range, or with its first Ctrl-Z, which ends
+/// the listing. Empty
 /// lines are passed over, so that the LF of a CR LF, which would end an
 /// empty line, needs no look at the byte before it. It stops ahead of a
 /// batch of line ends when fewer than 320 places are left of `room` (at

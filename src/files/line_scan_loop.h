@@ -123,6 +123,10 @@ LineList ListLinesWith(const unsigned char* p, std::size_t n, LineSpan* lines, s
       start = end + 1;
     }
     if (ends.DataEnded) {
+      // The Ctrl-Z ends the line before it too.
+      std::size_t length = ends.SubAt - start;
+      lines[list.Count] = {static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(length)};
+      list.Count += length != 0;
       list.Consumed = ends.SubAt;
       list.DataEnded = true;
       return list;

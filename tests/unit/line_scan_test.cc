@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "files/file_result.h"
+#include "files/line_views.h"
 #include "files/text_file.h"
 #include "support/line_model.h"
 #include "support/temp_dir.h"
@@ -66,10 +67,9 @@ TEST_P(LineScan, FindLineByteFindsTheFirstOfTheThree) {
   }
 }
 
-// Through a real file and the 128 KiB buffer: reading line by line, skipping
-// and counting agree with the model wherever the buffer boundaries fall.
-TEST_P(LineScan, TextFileAgreesWithTheModelAcrossBufferBoundaries) {
-  TempDir dir;
+// Files whose lines, line ends and end-of-file marks fall at or across the
+// edges of the 128 KiB buffer.
+std::vector<std::string> BufferEdgeInputs() {
   std::mt19937 random(3);
   std::vector<std::string> inputs;
   std::string longLines =
@@ -86,6 +86,16 @@ TEST_P(LineScan, TextFileAgreesWithTheModelAcrossBufferBoundaries) {
   // An LF at a boundary, and CR CR LF across one.
   inputs.push_back(std::string(kTextBufferSize - 1, 'b') + "\n\n" +
                    std::string(kTextBufferSize - 2, 'c') + "\r\r\nz");
+  // Short lines by the thousand, CR LF and LF mixed, with empty ones.
+  inputs.push_back(RandomText(random, 3 * kTextBufferSize, std::string(40, 's') + "\r\n\n"));
+  return inputs;
+}
+
+// Through a real file and the 128 KiB buffer: reading line by line, skipping
+// and counting agree with the model wherever the buffer boundaries fall.
+TEST_P(LineScan, TextFileAgreesWithTheModelAcrossBufferBoundaries) {
+  TempDir dir;
+  std::vector<std::string> inputs = BufferEdgeInputs();
   for (std::size_t k = 0; k < inputs.size(); ++k) {
     const std::string& s = inputs[k];
     std::vector<std::string> lines = model::SplitLines(s);
@@ -109,6 +119,61 @@ TEST_P(LineScan, TextFileAgreesWithTheModelAcrossBufferBoundaries) {
       EXPECT_EQ(ReadLine(file, 160), lines[skip].substr(0, 160)) << k << " after " << skip;
       CloseText(file);
     }
+    EXPECT_EQ(TakeFileResult(), 0);
+  }
+}
+
+TEST_P(LineScan, ListLinesMatchesTheModel) {
+  std::mt19937 random(13);
+  std::vector<LineSpan> spans(20000);
+  for (const std::string& alphabet :
+       {std::string("\r\n\x1a"
+                    "ab"),
+        std::string(50, 'a') + "\r\n\n", std::string("a\r"), std::string("\n\r\r")}) {
+    for (int round = 0; round < 300; ++round) {
+      std::string s = RandomText(random, random() % 3000, alphabet);
+      const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+      model::ListedLines expected = model::ListLines(s);
+      // With room for all, and with the least room, taken up again where
+      // each listing stopped.
+      for (std::size_t room : {spans.size(), std::size_t{320}}) {
+        std::vector<std::string> lines;
+        std::size_t at = 0;
+        LineList list;
+        do {
+          list = ListLines(p + at, s.size() - at, spans.data(), room);
+          for (std::size_t i = 0; i < list.Count; ++i)
+            lines.push_back(s.substr(at + spans[i].Start, spans[i].Length));
+          at += list.Consumed;
+        } while (!list.DataEnded && list.Count > 0);
+        ASSERT_EQ(lines, expected.Lines) << testing::PrintToString(s) << " room " << room;
+        ASSERT_EQ(at, expected.Consumed) << testing::PrintToString(s) << " room " << room;
+        ASSERT_EQ(list.DataEnded, expected.DataEnded) << testing::PrintToString(s);
+      }
+    }
+  }
+}
+
+// The batches of a file hold its lines that hold a byte, in order, wherever
+// the buffer's edges fall, and a line longer than the buffer as its first
+// kLongLineBytes.
+TEST_P(LineScan, LineBatchesAgreeWithTheModelAcrossBufferBoundaries) {
+  TempDir dir;
+  std::vector<std::string> inputs = BufferEdgeInputs();
+  for (std::size_t k = 0; k < inputs.size(); ++k) {
+    std::vector<std::string> expected;
+    for (const std::string& line : model::SplitLines(inputs[k], kLongLineBytes))
+      if (!line.empty()) expected.push_back(line);
+    TextFile file;
+    OpenTextRead(file, dir.Write("in" + std::to_string(k), inputs[k]));
+    static LineBatch batch;
+    std::vector<std::string> lines;
+    for (ReadLineBatch(file, batch); batch.Count > 0; ReadLineBatch(file, batch))
+      for (std::size_t i = 0; i < batch.Count; ++i) lines.emplace_back(BatchLine(batch, i));
+    EXPECT_TRUE(TextAtEnd(file));
+    CloseText(file);
+    EXPECT_EQ(lines.size(), expected.size()) << k;
+    EXPECT_TRUE(lines == expected) << k;
     EXPECT_EQ(TakeFileResult(), 0);
   }
 }
