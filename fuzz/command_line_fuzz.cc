@@ -15,6 +15,7 @@
 
 #include "fuzz_support.h"
 #include "run/command_line.h"
+#include "run/help.h"
 #include "run/settings.h"
 
 namespace {
@@ -73,7 +74,7 @@ ModelResult ModelDecode(const std::vector<std::string>& args) {
       takesValue = false;
       continue;
     }
-    if (text == "--help") return command(CommandKind::Help, 0, i), m;
+    if (text == "--help") return command(CommandKind::Help, kGeneralHelpWithLongOptions, i), m;
     if (text == "--version") return command(CommandKind::Version, 0, i), m;
     if (text == "--collect") return command(CommandKind::Collect, 0, i), m;
     Arg a{text};

@@ -60,7 +60,7 @@ DecodedCommand DecodeC(const std::string& arg, std::size_t i, Settings& settings
 DecodedCommand DecodeArguments(const std::vector<std::string>& args, Settings& settings) {
   for (std::size_t i = 1; i <= args.size(); ++i) {
     const std::string& arg = args[i - 1];
-    if (arg == "--help") return {CommandKind::Help, 0, i};
+    if (arg == "--help") return {CommandKind::Help, kGeneralHelpWithLongOptions, i};
     if (arg == "--version") return {CommandKind::Version, 0, i};
     if (arg == "--collect") return {CommandKind::Collect, 0, i};
     char first = CharAt(arg, 1);

@@ -32,6 +32,17 @@ constexpr std::string_view kGeneralHelp[] = {
     "       /P[+/-]    use periods",
 };
 
+// Shown by --help after the general help, in its columns: a Linux user
+// looks for the long options there.
+constexpr std::string_view kLongOptions[] = {
+    "",
+    "<long options>",
+    "        --help    this help, with the long options",
+    "     --version    the banner line only",
+    " --collect [f]    add to tagline file [f] the new taglines of the messages",
+    "                  named after it (none: standard input)",
+};
+
 constexpr std::string_view kCompilationHelp[] = {
     "compilation help",
     "",
@@ -79,7 +90,8 @@ void ShowHelp(std::uint8_t screen) {
   ConsoleWrite(kContactLine);
   ConsoleLineEnd();
   ConsoleLineEnd();
-  if (screen == 0) WriteRows(kGeneralHelp);
+  if (screen == 0 || screen == kGeneralHelpWithLongOptions) WriteRows(kGeneralHelp);
+  if (screen == kGeneralHelpWithLongOptions) WriteRows(kLongOptions);
   if (screen == 1) WriteRows(kCompilationHelp);
   if (screen == 2) WriteRows(kStructureHelp);
   ConsoleLineEnd();

@@ -196,16 +196,25 @@ TEST_P(Collect, RefusalsChangeNothing) {
   EXPECT_EQ(NamesIn(Dir.File("adir")), std::set<std::string>{});
 }
 
-TEST_P(Collect, AReadOnlyTaglineFileIsRefused) {
+TEST_P(Collect, FilesThatMayNotBeWrittenOrReadChangeNothing) {
   Dir.Write("msg.txt", "... New one\r\n");
+  Dir.Write("secret.msg", "... Hidden one\r\n");
   Dir.Write("tags.txt", "Old one\n");
   Dir.OpenToAll();
   chmod(Dir.File("tags.txt").c_str(), 0444);
+  chmod(Dir.File("secret.msg").c_str(), 0600);
   RunOptions options;
   options.Unprivileged = true;
-  RunResult run = CollectInto("tags.txt", {"msg.txt"}, options);
-  EXPECT_EQ(run.Status, 255);
-  EXPECT_EQ(run.Out, Screen(GetParam(), {ErrorLine("could not open tagline file \"tags.txt\"")}));
+  RunResult readOnly = CollectInto("tags.txt", {"msg.txt"}, options);
+  EXPECT_EQ(readOnly.Status, 255);
+  EXPECT_EQ(readOnly.Out,
+            Screen(GetParam(), {ErrorLine("could not open tagline file \"tags.txt\"")}));
+  EXPECT_EQ(Dir.Read("tags.txt"), "Old one\n");
+  // A message that exists but may not be read: the runtime error line of
+  // an unreadable file (access denied).
+  chmod(Dir.File("tags.txt").c_str(), 0666);
+  RunResult unreadable = CollectInto("tags.txt", {"msg.txt", "secret.msg"}, options);
+  ExpectRuntimeError(GetParam(), unreadable, 5, Banner());
   EXPECT_EQ(Dir.Read("tags.txt"), "Old one\n");
 }
 

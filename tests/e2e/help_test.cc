@@ -31,6 +31,15 @@ const char kGeneralHelp[] =
     "       /M[+/-]    creates output file if does not exist\n"
     "       /P[+/-]    use periods\n";
 
+// What --help shows after the general help.
+const char kLongOptions[] =
+    "\n"
+    "<long options>\n"
+    "        --help    this help, with the long options\n"
+    "     --version    the banner line only\n"
+    " --collect [f]    add to tagline file [f] the new taglines of the messages\n"
+    "                  named after it (none: standard input)\n";
+
 const char kCompilationHelp[] =
     "compilation help\n"
     "\n"
@@ -63,7 +72,7 @@ class Help : public CommandTest {
  protected:
   // Off a terminal the clear screen writes nothing, so the head's banner
   // follows the start-up banner directly.
-  std::string Screen(const char* rows) const {
+  std::string Screen(const std::string& rows) const {
     return Cat(Banner(), Banner(), kContactLine, "\n\n", rows, "\n");
   }
 };
@@ -72,13 +81,15 @@ TEST_P(Help, EachScreenWholeAndFromAnySwitchesBeforeIt) {
   Dir.Write("in.txt", "A\r\na.tag\r\n1\r\n");
   struct Case {
     std::vector<std::string> Args;
-    const char* Rows;
+    std::string Rows;
   };
+  const std::string longHelp = Cat(kGeneralHelp, kLongOptions);
   const Case cases[] = {
       {{"/?"}, kGeneralHelp},
       {{"-?"}, kGeneralHelp},
       {{"/?x"}, kGeneralHelp},
-      {{"--help"}, kGeneralHelp},
+      {{"--help"}, longHelp},
+      {{"/D", "--help", "/?"}, longHelp},
       {{"/D", "/P", "/?"}, kGeneralHelp},
       {{"/M", "/CL1", "/O", "msg.txt", "/?", "/C", "in.txt", "out.cfg"}, kGeneralHelp},
       {{"/C?"}, kCompilationHelp},

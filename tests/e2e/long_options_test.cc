@@ -1,12 +1,13 @@
-// --help and --version are whole arguments: --help shows exactly what /?
-// shows, --version writes the banner only; any other argument that begins
-// "--" is an unknown option and is ignored, and either name given as the
-// value of an option is only a value.
+// --help and --version are whole arguments: --help shows what /? shows and
+// the long options after it, --version writes the banner only; any other
+// argument that begins "--" is an unknown option and is ignored, and either
+// name given as the value of an option is only a value.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "e2e/e2e_fixture.h"
 #include "support/identities.h"
 #include "support/process.h"
 #include "support/records.h"
@@ -36,13 +37,26 @@ class LongOptions : public testing::TestWithParam<ProgramIdentity> {
   TempDir Dir;
 };
 
-TEST_P(LongOptions, HelpIsTheGeneralHelpByteForByte) {
+TEST_P(LongOptions, HelpIsTheGeneralHelpThenTheLongOptions) {
+  const std::vector<std::string> longOptions = {
+      "",
+      "<long options>",
+      "        --help    this help, with the long options",
+      "     --version    the banner line only",
+      " --collect [f]    add to tagline file [f] the new taglines of the messages",
+      "                  named after it (none: standard input)",
+  };
   for (bool terminal : {false, true}) {
     SCOPED_TRACE(terminal ? "terminal" : "pipe");
     RunResult slash = Run({"/?"}, terminal);
     RunResult dashes = Run({"--help"}, terminal);
+    // The screen's closing empty line, and the colour reset on a terminal.
+    const std::string end = terminal ? "\r\n" : "\n";
+    const std::string tail = terminal ? end + "\x1b[0m" : end;
+    ASSERT_TRUE(slash.Out.ends_with(tail)) << slash.Out;
+    std::string rows = slash.Out.substr(0, slash.Out.size() - tail.size());
     EXPECT_EQ(dashes.Status, 0);
-    EXPECT_EQ(dashes.Out, slash.Out);
+    EXPECT_EQ(dashes.Out, rows + TextLines(longOptions, end) + tail);
     EXPECT_EQ(dashes.Err, "");
     EXPECT_NE(dashes.Out.find("<switches>"), std::string::npos);
   }

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "run/help.h"
+
 namespace {
 
 using Args = std::vector<std::string>;
@@ -183,9 +185,9 @@ TEST(DecodeArguments, ACommandEndsTheDecoding) {
       {{"/C?"}, Help(1)},
       {{"/c??"}, Help(2)},
       {{"/C??x"}, Help(2)},
-      {{"--help"}, Help(0)},
+      {{"--help"}, Help(kGeneralHelpWithLongOptions)},
       {{"--version"}, Command(CommandKind::Version)},
-      {{"--help", "/D"}, Help(0)},
+      {{"--help", "/D"}, Help(kGeneralHelpWithLongOptions)},
       {{"/C"}, Command(CommandKind::Compile, 1)},
       {{"-c", "quip.txt", "quip.cfg"}, Command(CommandKind::Compile, 1)},
       {{"/C", "quip.txt", "quip.cfg", "/D"}, Command(CommandKind::Compile, 1)},
