@@ -11,11 +11,10 @@ namespace {
 
 // Two bits of one 64-bit word of the filter stand for a candidate, so a line
 // is tested with one load. With a word for each candidate, a line that is no
-// candidate passes about once in a thousand, so the lines of a large file
-// are hardly ever looked up; the smallest filter (16 KiB) stays in the
-// processor's cache.
-constexpr std::size_t kFilterBitsPerCandidate = 64;
-constexpr std::size_t kMinFilterWords = 2048;
+// candidate passes about once in a thousand; the smallest filter (16 KiB)
+// stays in the processor's cache. The slots are as many as the words, so at
+// most half of them are taken and a look-up probes one or two.
+constexpr std::size_t kMinWords = 2048;
 
 std::uint64_t Load8(const char* p) {
   std::uint64_t v;
@@ -27,7 +26,7 @@ std::uint64_t Load8(const char* p) {
 // multiplication, whose high bits depend on all of them: cheap to take
 // from every line of a large file, and rarely the same for two different
 // taglines.
-std::uint64_t Signature(std::string_view text) {
+std::uint64_t SignatureOf(std::string_view text) {
   std::size_t n = text.size();
   std::uint64_t head = 0;
   std::uint64_t tail = 0;
@@ -40,51 +39,61 @@ std::uint64_t Signature(std::string_view text) {
   return (head ^ std::rotl(tail, 29) ^ n) * 0x9E3779B97F4A7C15u;
 }
 
-// The filter's word is taken from the signature's top bits, the two bits in
-// it from the bits below those.
-struct FilterSpot {
-  std::size_t Word;
-  std::uint64_t Bits;
-};
-
-FilterSpot SpotOf(const Candidates& candidates, std::string_view text) {
-  std::uint64_t h = Signature(text);
-  int shift = candidates.FilterShift;
-  std::uint64_t bits = (std::uint64_t{1} << ((h >> (shift - 6)) & 63)) |
-                       (std::uint64_t{1} << ((h >> (shift - 12)) & 63));
-  return {static_cast<std::size_t>(h >> shift), bits};
+// The word (and the first slot) from the signature's top bits, the two bits
+// from those below them.
+std::size_t WordOf(const Candidates& candidates, std::uint64_t signature) {
+  return static_cast<std::size_t>(signature >> candidates.Shift);
 }
 
-void SetFilterBits(Candidates& candidates, std::string_view text) {
-  FilterSpot spot = SpotOf(candidates, text);
-  candidates.Filter[spot.Word] |= spot.Bits;
+std::uint64_t BitsOf(const Candidates& candidates, std::uint64_t signature) {
+  int shift = candidates.Shift;
+  return (std::uint64_t{1} << ((signature >> (shift - 6)) & 63)) |
+         (std::uint64_t{1} << ((signature >> (shift - 12)) & 63));
 }
 
-bool PassesFilter(const Candidates& candidates, std::string_view text) {
-  FilterSpot spot = SpotOf(candidates, text);
-  return (candidates.Filter[spot.Word] & spot.Bits) == spot.Bits;
+void Enter(Candidates& candidates, std::size_t index) {
+  std::uint64_t signature = candidates.Signature[index];
+  candidates.Filter[WordOf(candidates, signature)] |= BitsOf(candidates, signature);
+  std::size_t mask = candidates.Slots.size() - 1;
+  std::size_t slot = WordOf(candidates, signature);
+  while (candidates.Slots[slot] != 0) slot = (slot + 1) & mask;
+  candidates.Slots[slot] = static_cast<std::uint32_t>(index + 1);
 }
 
-// Sizes the filter for one candidate more, setting the bits anew when it
-// grows.
-void GrowFilter(Candidates& candidates) {
-  std::size_t words = std::max(
-      kMinFilterWords, std::bit_ceil((candidates.Found.size() + 1) * kFilterBitsPerCandidate / 64));
+// The candidate that equals the text, or -1.
+std::ptrdiff_t Find(const Candidates& candidates, std::string_view text, std::uint64_t signature) {
+  if (candidates.Slots.empty()) return -1;
+  std::size_t mask = candidates.Slots.size() - 1;
+  for (std::size_t slot = WordOf(candidates, signature);; slot = (slot + 1) & mask) {
+    std::uint32_t taken = candidates.Slots[slot];
+    if (taken == 0) return -1;
+    std::size_t index = taken - 1;
+    if (candidates.Signature[index] == signature && candidates.Found[index] == text)
+      return static_cast<std::ptrdiff_t>(index);
+  }
+}
+
+// Sizes the tables for one candidate more, entering them all anew when
+// they grow.
+void Grow(Candidates& candidates) {
+  std::size_t words = std::max(kMinWords, std::bit_ceil(2 * (candidates.Found.size() + 1)));
   if (words <= candidates.Filter.size()) return;
   candidates.Filter.assign(words, 0);
-  candidates.FilterShift = 64 - std::countr_zero(words);
-  for (const std::string& found : candidates.Found) SetFilterBits(candidates, found);
+  candidates.Slots.assign(words, 0);
+  candidates.Shift = 64 - std::countr_zero(words);
+  for (std::size_t i = 0; i < candidates.Found.size(); ++i) Enter(candidates, i);
 }
 
 }  // namespace
 
 void AddCandidate(Candidates& candidates, std::string_view tagline) {
-  if (candidates.Index.contains(tagline)) return;
-  GrowFilter(candidates);
-  const std::string& kept = candidates.Found.emplace_back(tagline);
-  candidates.Index.emplace(kept, candidates.Found.size() - 1);
+  std::uint64_t signature = SignatureOf(tagline);
+  if (Find(candidates, tagline, signature) >= 0) return;
+  Grow(candidates);
+  candidates.Found.emplace_back(tagline);
+  candidates.Signature.push_back(signature);
   candidates.Present.push_back(false);
-  SetFilterBits(candidates, kept);
+  Enter(candidates, candidates.Found.size() - 1);
 }
 
 void NoteFileLines(Candidates& candidates, const LineBatch& batch) {
@@ -97,9 +106,12 @@ void NoteFileLines(Candidates& candidates, const LineBatch& batch) {
       line = WithoutTrailingBlanks(line);
       if (line.empty()) continue;
     }
-    if (line.size() > kTaglineCapacity || !PassesFilter(candidates, line)) continue;
-    auto found = candidates.Index.find(line);
-    if (found != candidates.Index.end()) candidates.Present[found->second] = true;
+    if (line.size() > kTaglineCapacity) continue;
+    std::uint64_t signature = SignatureOf(line);
+    std::uint64_t bits = BitsOf(candidates, signature);
+    if ((candidates.Filter[WordOf(candidates, signature)] & bits) != bits) continue;
+    std::ptrdiff_t found = Find(candidates, line, signature);
+    if (found >= 0) candidates.Present[static_cast<std::size_t>(found)] = true;
   }
 }
 

@@ -2,27 +2,29 @@
 // which of them the tagline file holds already.
 //
 // Only the candidates are kept in memory, never the tagline file: its lines
-// are passed by a batch at a time. Nearly all of them are told apart from
-// every candidate by their length and their first and last bytes alone,
-// through a table of a few bits per candidate; only the rest are looked up.
+// are passed by a batch at a time. Each line's signature (its length and its
+// first and last bytes, mixed) is taken once. Nearly every line that is no
+// candidate is told apart from all of them by a table of a few bits per
+// candidate; the others are looked for in a table of the candidates by
+// signature, which a large file that holds a candidate many times asks
+// often.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "files/line_views.h"
 
 struct Candidates {
-  std::deque<std::string> Found;  // in the order found; a deque keeps them in place
-  std::unordered_map<std::string_view, std::size_t> Index;  // a view of Found[i] -> i
-  std::vector<bool> Present;                                // Found[i] is in the file
-  std::vector<std::uint64_t> Filter;  // two bits for every candidate's signature
-  int FilterShift = 64;               // 64 less the bits that pick a word of Filter
+  std::vector<std::string> Found;        // in the order found
+  std::vector<std::uint64_t> Signature;  // of Found[i]
+  std::vector<bool> Present;             // Found[i] is in the file
+  std::vector<std::uint64_t> Filter;     // two bits for every candidate's signature
+  std::vector<std::uint32_t> Slots;      // by signature: 1 + an index of Found, or 0
+  int Shift = 64;  // 64 less the bits that pick a word of Filter and a slot
 };
 
 /// Adds a tagline (not empty, without blanks or tabs at its end, at most

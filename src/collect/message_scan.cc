@@ -2,6 +2,7 @@
 
 #include "build/credit_lines.h"
 #include "files/file_result.h"
+#include "files/line_views.h"
 #include "files/text_file.h"
 #include "files/utf8_cut.h"
 #include "output/selection.h"
@@ -14,6 +15,7 @@ constexpr std::string_view kTaglineMark = "... ";
 constexpr std::size_t kMaxInitials = 3;
 
 TextFile gMessageFile;
+LineBatch gBatch;
 
 bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
@@ -53,10 +55,12 @@ void ScanMessage(std::string_view name, Candidates& candidates) {
   TextFile& file = gMessageFile;
   OpenTextRead(file, name);
   CheckFileResult();
-  while (!TextAtEnd(file)) {
-    std::string line = ReadLine(file, kMessageLineCapacity);
-    std::string_view tagline = TaglineOfMessageLine(line);
-    if (!tagline.empty()) AddCandidate(candidates, tagline);
+  // A mail folder may be large too: its lines are looked at in the buffer.
+  for (ReadLineBatch(file, gBatch); gBatch.Count > 0; ReadLineBatch(file, gBatch)) {
+    for (std::size_t i = 0; i < gBatch.Count; ++i) {
+      std::string_view tagline = TaglineOfMessageLine(BatchLine(gBatch, i));
+      if (!tagline.empty()) AddCandidate(candidates, tagline);
+    }
   }
   CheckFileResult();
   CloseText(file);

@@ -14,16 +14,12 @@
 
 #include "collect/candidates.h"
 
-/// Bytes of a message line that are read: enough to judge whether a long
-/// tagline is UTF-8 as a whole before it is cut. A longer line is judged by
-/// what is read of it.
-inline constexpr std::size_t kMessageLineCapacity = 4096 + 1;
-
 /// The tagline that a message line carries; empty when it carries none.
 /// The result is a part of `line`.
 std::string_view TaglineOfMessageLine(std::string_view line);
 
 /// Reads the message (an existing regular file; "" is standard input) line
-/// by line and adds every tagline it carries to the candidates. A failure to
+/// by line and adds every tagline it carries to the candidates. Each line is
+/// judged whole (one of 128 KiB or more by its first 128 KiB). A failure to
 /// read ends the run with the runtime error line.
 void ScanMessage(std::string_view name, Candidates& candidates);
