@@ -17,7 +17,7 @@ void NoteLinesOfFile(TextFile& appended, Candidates& candidates) {
   OpenTextReadAppended(gFileRead, appended);
   CheckFileResult();
   for (;;) {
-    ReadLineBatch(gFileRead, gBatch);
+    ReadLineBatch(gFileRead, gBatch, &candidates.Filter);
     if (gBatch.Count == 0) break;
     NoteFileLines(candidates, gBatch);
   }

@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 
+struct LineFilter;
+
 inline constexpr unsigned char kCarriageReturn = 13;
 inline constexpr unsigned char kLineFeed = 10;
 inline constexpr unsigned char kEndOfFileMark = 26;  // Ctrl-Z
@@ -47,8 +49,11 @@ struct LineList {
 /// least 320).
 /// For readers that take many short lines at once: one scan finds the ends
 /// of all of them, where a scan for each line starts anew at every line.
-/// `n` is below 2^32.
-LineList ListLines(const unsigned char* p, std::size_t n, LineSpan* lines, std::size_t room);
+/// With a filter, only the lines that may be in its set are listed, each
+/// tested without the blanks and tabs at its end (line_filter.h). `n` is
+/// below 2^32.
+LineList ListLines(const unsigned char* p, std::size_t n, LineSpan* lines, std::size_t room,
+                   const LineFilter* filter = nullptr);
 
 /// What a scan for line ends found.
 struct LineEndScan {

@@ -56,6 +56,7 @@ LineEndScan ScanLineEndsAvx2(const unsigned char* p, std::size_t n, std::uint64_
   return ScanLineEndsWith<Avx2Masks, Avx2CountChunk>(p, n, want);
 }
 
-LineList ListLinesAvx2(const unsigned char* p, std::size_t n, LineSpan* lines, std::size_t room) {
-  return ListLinesWith<Avx2Masks>(p, n, lines, room);
+LineList ListLinesAvx2(const unsigned char* p, std::size_t n, LineSpan* lines, std::size_t room,
+                       const LineFilter* filter) {
+  return ListLinesWith<Avx2Masks>(p, n, lines, room, filter);
 }

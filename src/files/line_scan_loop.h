@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "files/line_filter.h"
 #include "files/line_scan.h"
 
 namespace {
@@ -103,36 +104,103 @@ LineEnds ListLineEnds(const unsigned char* p, std::size_t n, std::size_t i, std:
   return list;
 }
 
+// The lines between the line ends listed, each that holds a byte; with a
+// filter, only those that may be in its set.
+struct LineTaking {
+  const unsigned char* P;
+  LineSpan* Lines;
+  std::size_t Count;
+  std::size_t Start;  // where the line being passed began
+};
+
+void TakeLines(LineTaking& take, const std::uint32_t* at, std::size_t found) {
+  for (std::size_t k = 0; k < found; ++k) {
+    std::size_t end = at[k];
+    std::size_t length = end - take.Start;
+    // The CR of a CR LF: the line's last byte when it has one.
+    std::size_t filled = length != 0;
+    length -= filled & static_cast<std::size_t>(take.P[end - filled] == kCarriageReturn);
+    take.Lines[take.Count] = {static_cast<std::uint32_t>(take.Start),
+                              static_cast<std::uint32_t>(length)};
+    take.Count += length != 0;
+    take.Start = end + 1;
+  }
+}
+
+// Whether a line with blanks or tabs at its end, or of fewer than eight
+// bytes, may be in the filter's set: the rare lines, out of the loop below.
+[[gnu::noinline]] bool RareLinePasses(const unsigned char* line, std::size_t length,
+                                      const LineFilter& filter) {
+  while (length > 0 && (line[length - 1] == ' ' || line[length - 1] == '\t')) --length;
+  if (length == 0 || length > filter.MaxLength) return false;
+  std::uint64_t signature = LineSignature(line, length);
+  std::uint64_t bits = LineFilterBits(signature);
+  return (filter.Words[LineFilterWord(filter.WordMask, signature)] & bits) == bits;
+}
+
+// Taken for every line of a large file: a loop of its own, with the filter
+// in locals and the rare lines out of it, compiles to few instructions and
+// fewer branches.
+[[gnu::noinline]] void TakeFilteredLines(LineTaking& take, const std::uint32_t* at,
+                                         std::size_t found, const LineFilter& filter) {
+  const unsigned char* p = take.P;
+  LineSpan* lines = take.Lines;
+  std::size_t count = take.Count;
+  std::size_t start = take.Start;
+  const std::uint64_t* words = filter.Words.data();
+  const std::size_t wordMask = filter.WordMask;
+  const std::size_t maxLength = filter.MaxLength;
+  for (std::size_t k = 0; k < found; ++k) {
+    std::size_t end = at[k];
+    std::size_t from = start;
+    start = end + 1;
+    std::size_t length = end - from;
+    if (length == 0) continue;
+    // The CR of a CR LF.
+    length -= p[end - 1] == kCarriageReturn;
+    if (length == 0) continue;
+    const unsigned char* line = p + from;
+    bool passes;
+    unsigned char last = line[length - 1];
+    if (length < 8 || last == ' ' || last == '\t') {
+      passes = RareLinePasses(line, length, filter);
+    } else {
+      std::uint64_t signature = LineSignature(line, length);
+      std::uint64_t bits = LineFilterBits(signature);
+      passes = length <= maxLength && (words[LineFilterWord(wordMask, signature)] & bits) == bits;
+    }
+    if (!passes) continue;
+    lines[count++] = {static_cast<std::uint32_t>(from), static_cast<std::uint32_t>(length)};
+  }
+  take.Count = count;
+  take.Start = start;
+}
+
 template <BlockMasks (*Masks)(const unsigned char*)>
-LineList ListLinesWith(const unsigned char* p, std::size_t n, LineSpan* lines, std::size_t room) {
+LineList ListLinesWith(const unsigned char* p, std::size_t n, LineSpan* lines, std::size_t room,
+                       const LineFilter* filter) {
   LineList list;
   std::uint32_t at[kEndsAtOnce + kBlock];
-  std::size_t start = 0;  // where the line being passed began
+  LineTaking take = {p, lines, 0, 0};
   std::size_t i = 0;
-  while (i < n && list.Count + kEndsAtOnce + kBlock <= room) {
+  while (i < n && take.Count + kEndsAtOnce + kBlock <= room) {
     LineEnds ends = ListLineEnds<Masks>(p, n, i, at);
     i = ends.Next;
-    for (std::size_t k = 0; k < ends.Found; ++k) {
-      std::size_t end = at[k];
-      std::size_t length = end - start;
-      // The CR of a CR LF: the line's last byte when it has one.
-      std::size_t filled = length != 0;
-      length -= filled & static_cast<std::size_t>(p[end - filled] == kCarriageReturn);
-      lines[list.Count] = {static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(length)};
-      list.Count += length != 0;
-      start = end + 1;
-    }
+    // The Ctrl-Z ends the line before it too, and the data.
+    if (ends.DataEnded) at[ends.Found++] = static_cast<std::uint32_t>(ends.SubAt);
+    if (filter == nullptr)
+      TakeLines(take, at, ends.Found);
+    else
+      TakeFilteredLines(take, at, ends.Found, *filter);
     if (ends.DataEnded) {
-      // The Ctrl-Z ends the line before it too.
-      std::size_t length = ends.SubAt - start;
-      lines[list.Count] = {static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(length)};
-      list.Count += length != 0;
+      list.Count = take.Count;
       list.Consumed = ends.SubAt;
       list.DataEnded = true;
       return list;
     }
   }
-  list.Consumed = start;
+  list.Count = take.Count;
+  list.Consumed = take.Start;
   return list;
 }
 

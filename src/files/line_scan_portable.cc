@@ -62,7 +62,7 @@ LineEndScan ScanLineEndsPortable(const unsigned char* p, std::size_t n, std::uin
   return ScanLineEndsWith<PortableMasks, PortableCountChunk>(p, n, want);
 }
 
-LineList ListLinesPortable(const unsigned char* p, std::size_t n, LineSpan* lines,
-                           std::size_t room) {
-  return ListLinesWith<PortableMasks>(p, n, lines, room);
+LineList ListLinesPortable(const unsigned char* p, std::size_t n, LineSpan* lines, std::size_t room,
+                           const LineFilter* filter) {
+  return ListLinesWith<PortableMasks>(p, n, lines, room, filter);
 }

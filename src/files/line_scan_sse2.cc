@@ -54,6 +54,7 @@ LineEndScan ScanLineEndsSse2(const unsigned char* p, std::size_t n, std::uint64_
   return ScanLineEndsWith<Sse2Masks, Sse2CountChunk>(p, n, want);
 }
 
-LineList ListLinesSse2(const unsigned char* p, std::size_t n, LineSpan* lines, std::size_t room) {
-  return ListLinesWith<Sse2Masks>(p, n, lines, room);
+LineList ListLinesSse2(const unsigned char* p, std::size_t n, LineSpan* lines, std::size_t room,
+                       const LineFilter* filter) {
+  return ListLinesWith<Sse2Masks>(p, n, lines, room, filter);
 }

@@ -1,12 +1,12 @@
 #include "files/line_views.h"
 
-void ReadLineBatch(TextFile& file, LineBatch& batch) {
+void ReadLineBatch(TextFile& file, LineBatch& batch, const LineFilter* filter) {
   batch.Count = 0;
   // At the end of the buffer TextAtEnd reads the next bytes: no line handed
   // out before is needed by then.
   while (batch.Count == 0 && !TextAtEnd(file)) {
     const unsigned char* here = file.Buffer + file.Pos;
-    LineList list = ListLines(here, file.Len - file.Pos, batch.Lines, kLineBatch);
+    LineList list = ListLines(here, file.Len - file.Pos, batch.Lines, kLineBatch, filter);
     file.Pos += list.Consumed;
     batch.Base = reinterpret_cast<const char*>(here);
     batch.Count = list.Count;

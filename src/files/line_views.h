@@ -28,9 +28,10 @@ struct LineBatch {
 };
 
 /// The next lines of a file open for reading that hold at least one byte,
-/// in order; empty lines are passed over. They stay valid until the file is
-/// read again.
-void ReadLineBatch(TextFile& file, LineBatch& batch);
+/// in order; empty lines are passed over. With a filter, only those that may
+/// be in its set, and the few that ReadLine reads. They stay valid until the
+/// file is read again.
+void ReadLineBatch(TextFile& file, LineBatch& batch, const LineFilter* filter = nullptr);
 
 /// Line `i` of the batch.
 inline std::string_view BatchLine(const LineBatch& batch, std::size_t i) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "files/file_result.h"
+#include "files/line_filter.h"
 #include "files/line_views.h"
 #include "files/text_file.h"
 #include "support/line_model.h"
@@ -152,6 +153,45 @@ TEST_P(LineScan, ListLinesMatchesTheModel) {
       }
     }
   }
+}
+
+// Through a filter, every line of its set is listed (also with blanks and
+// tabs after it, and in CR LF), and only lines of the range; nearly all
+// others are passed over.
+TEST_P(LineScan, AFilteredListingKeepsEveryLineOfTheSet) {
+  std::mt19937 random(17);
+  std::vector<LineSpan> spans(20000);
+  std::vector<std::string> set, others;
+  for (int i = 0; i < 300; ++i) {
+    std::string line = RandomText(random, 1 + random() % 120, "abcdefghij .!");
+    while (!line.empty() && (line.back() == ' ')) line.pop_back();
+    if (line.empty()) continue;
+    (i % 2 == 0 ? set : others).push_back(line);
+  }
+  LineFilter filter;
+  SizeLineFilter(filter, set.size(), 160);
+  for (const std::string& line : set) AddToLineFilter(filter, LineSignature(line));
+  std::string text;
+  std::vector<std::string> wanted;
+  for (std::size_t i = 0; i < set.size(); ++i) {
+    std::string tail = i % 3 == 0 ? " \t " : "";
+    text += set[i] + tail + (i % 2 == 0 ? "\r\n" : "\n");
+    wanted.push_back(set[i] + tail);
+    text += others[i % others.size()] + "\n\n";
+  }
+  text += std::string(200, 'L') + "\n";  // longer than any line of the set
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  LineList list = ListLines(p, text.size(), spans.data(), spans.size(), &filter);
+  std::vector<std::string> listed;
+  for (std::size_t i = 0; i < list.Count; ++i)
+    listed.push_back(text.substr(spans[i].Start, spans[i].Length));
+  std::vector<std::string> all = model::ListLines(text).Lines;
+  for (const std::string& line : wanted)
+    EXPECT_NE(std::find(listed.begin(), listed.end(), line), listed.end()) << line;
+  for (const std::string& line : listed)
+    EXPECT_NE(std::find(all.begin(), all.end(), line), all.end()) << line;
+  EXPECT_LT(listed.size(), wanted.size() + others.size() / 10);
+  EXPECT_EQ(list.Consumed, text.size());
 }
 
 // The batches of a file hold its lines that hold a byte, in order, wherever
