@@ -105,6 +105,54 @@ def peak_rss_kib(command, cwd):
     return int(res.stderr.strip().splitlines()[-1])
 
 
+def mail_folder(path, size, known, seed):
+    """About `size` bytes of messages in CR LF, each ending in a tagline:
+    plain, quoted ("> ... ") or in the initials form (" AB> ... "), followed
+    by a credit line. A third of the taglines are lines of `known`."""
+    rng = random.Random(seed)
+    out, written = [], 0
+    while written < size:
+        body = ["From: A. Sysop", "Subject: Re: the echo", ""]
+        for _ in range(rng.randint(3, 15)):
+            line = " ".join(rng.choice(WORDS) for _ in range(rng.randint(5, 12)))
+            body.append(("> " if rng.random() < 0.3 else "") + line)
+        if rng.random() < 0.33:
+            tagline = rng.choice(known)
+        else:
+            tagline = " ".join(rng.choice(WORDS) for _ in range(rng.randint(5, 12)))[:76]
+        body.append(rng.choice(("", "> ", " AB> ")) + "... " + tagline)
+        body += ["-=- Quipsmith v0.49", ""]
+        text = "\r\n".join(body) + "\r\n"
+        out.append(text)
+        written += len(text)
+    with open(path, "w", newline="") as f:
+        f.write("".join(out))
+
+
+def collect_row(work):
+    """--collect from a 1 MB mail folder into a 100 MB tagline file: its time
+    against one wc -l of the two files, and its peak memory against the same
+    collection into a 1 MB tagline file. The first run appends the new
+    taglines; every later one reads the whole file and finds them there, so
+    each run does the same reading."""
+    known = tagline_block(50, "\n", 2000).decode().splitlines()
+    mail_folder(os.path.join(work, "mail.txt"), 1 * MB, known, seed=51)
+    write_file(os.path.join(work, "collect.tag"), 100 * MB, "\n", seed=50)
+    write_file(os.path.join(work, "collect_small.tag"), 1 * MB, "\n", seed=50)
+    warm([os.path.join(work, n) for n in ("mail.txt", "collect.tag", "collect_small.tag")])
+    ours, wc = compare(f"{QUIP2} --collect collect.tag mail.txt", "wc -l collect.tag mail.txt", work)
+    ratio = ours / wc
+    mark = "ok" if ratio <= 1.5 else "MISSED"
+    print("\n| measurement | Quipsmith | reference | ratio | target |")
+    print("|---|---:|---:|---:|---:|")
+    print(f"| quip2 --collect, 1 MB mail folder into a 100 MB tagline file | {ms(ours)} "
+          f"| wc -l of both: {ms(wc)} | {ratio:.2f} | <= 1.5 {mark} |")
+    big = peak_rss_kib([QUIP2, "--collect", "collect.tag", "mail.txt"], work)
+    small = peak_rss_kib([QUIP2, "--collect", "collect_small.tag", "mail.txt"], work)
+    print(f"\nPeak resident memory: --collect into 100 MB {big} KiB, into 1 MB {small} KiB "
+          f"(difference {big - small} KiB; target: within 1024 KiB)")
+
+
 def machine():
     model = "unknown processor"
     try:
@@ -202,6 +250,8 @@ def run(work):
     print(f"\nLine counting: {set_bytes / count / 1e9:.1f} GB/s; a plain read of the same "
           f"page-cached bytes (cat to /dev/null): {set_bytes / read / 1e9:.1f} GB/s; "
           f"dd bs=128k of one 64 MB file: {os.path.getsize(os.path.join(work, 'set0.tag')) / plain / 1e9:.1f} GB/s")
+
+    collect_row(work)
 
     print("\n/U time against file size (one CR LF file):\n")
     print("| size | /U time | per MB |")
