@@ -19,7 +19,12 @@ void Enter(Candidates& candidates, std::size_t index) {
   AddToLineFilter(candidates.Filter, signature);
   std::size_t mask = candidates.Slots.size() - 1;
   std::size_t slot = FirstSlot(candidates, signature);
-  while (candidates.Slots[slot] != 0) slot = (slot + 1) & mask;
+  for (; candidates.Slots[slot] != 0; slot = (slot + 1) & mask) {
+    std::size_t other = candidates.Slots[slot] - 1;
+    if (candidates.Signature[other] != signature) continue;
+    candidates.Shared[other] = true;
+    candidates.Shared[index] = true;
+  }
   candidates.Slots[slot] = static_cast<std::uint32_t>(index + 1);
 }
 
@@ -56,16 +61,34 @@ void AddCandidate(Candidates& candidates, std::string_view tagline) {
   candidates.Found.emplace_back(tagline);
   candidates.Signature.push_back(signature);
   candidates.Present.push_back(false);
+  candidates.Shared.push_back(false);
   Enter(candidates, candidates.Found.size() - 1);
 }
 
+// A file that holds a candidate holds it often many times over: once the
+// candidate is known to be there, a line of its signature, which no other
+// candidate has, changes nothing and is not compared.
+void Note(Candidates& candidates, std::string_view line) {
+  std::uint64_t signature = LineSignature(line);
+  std::size_t mask = candidates.Slots.size() - 1;
+  for (std::size_t slot = FirstSlot(candidates, signature);; slot = (slot + 1) & mask) {
+    std::uint32_t taken = candidates.Slots[slot];
+    if (taken == 0) return;
+    std::size_t index = taken - 1;
+    if (candidates.Signature[index] != signature) continue;
+    if (candidates.Present[index] && !candidates.Shared[index]) return;
+    if (candidates.Found[index] == line) {
+      candidates.Present[index] = true;
+      return;
+    }
+  }
+}
+
 void NoteFileLines(Candidates& candidates, const LineBatch& batch) {
+  if (candidates.Slots.empty()) return;
   for (std::size_t i = 0; i < batch.Count; ++i) {
     std::string_view line = BatchLine(batch, i);
-    if (line.size() >= kLongLineBytes) continue;
-    line = WithoutTrailingBlanks(line);
-    std::ptrdiff_t found = Find(candidates, line, LineSignature(line));
-    if (found >= 0) candidates.Present[static_cast<std::size_t>(found)] = true;
+    if (line.size() < kLongLineBytes) Note(candidates, WithoutTrailingBlanks(line));
   }
 }
 

@@ -22,6 +22,7 @@ struct Candidates {
   std::vector<std::string> Found;        // in the order found
   std::vector<std::uint64_t> Signature;  // LineSignature of Found[i]
   std::vector<bool> Present;             // Found[i] is in the file
+  std::vector<bool> Shared;              // another candidate has Found[i]'s signature
   LineFilter Filter;                     // lets through every line that may be one
   std::vector<std::uint32_t> Slots;      // by signature: 1 + an index of Found, or 0
 };

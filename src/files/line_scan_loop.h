@@ -104,8 +104,7 @@ LineEnds ListLineEnds(const unsigned char* p, std::size_t n, std::size_t i, std:
   return list;
 }
 
-// The lines between the line ends listed, each that holds a byte; with a
-// filter, only those that may be in its set.
+// The lines between the line ends listed, each that holds a byte.
 struct LineTaking {
   const unsigned char* P;
   LineSpan* Lines;
@@ -138,47 +137,67 @@ void TakeLines(LineTaking& take, const std::uint32_t* at, std::size_t found) {
   return (filter.Words[LineFilterWord(filter.WordMask, signature)] & bits) == bits;
 }
 
-// Taken for every line of a large file: a loop of its own, with the filter
-// in locals and the rare lines out of it, compiles to few instructions and
-// fewer branches.
-[[gnu::noinline]] void TakeFilteredLines(LineTaking& take, const std::uint32_t* at,
-                                         std::size_t found, const LineFilter& filter) {
-  const unsigned char* p = take.P;
-  LineSpan* lines = take.Lines;
-  std::size_t count = take.Count;
-  std::size_t start = take.Start;
+// Whether the line [from, from + length) may be in the filter's set, a CR
+// of a CR LF at its end taken off first. Taken for every line of a large
+// file, so it is compiled into the loop, with the rare lines out of it.
+[[gnu::always_inline]] inline bool LinePasses(const unsigned char* p, std::size_t from,
+                                              std::size_t& length, const std::uint64_t* words,
+                                              std::size_t wordMask, const LineFilter& filter) {
+  if (length == 0) return false;
+  length -= p[from + length - 1] == kCarriageReturn;
+  if (length == 0) return false;
+  const unsigned char* line = p + from;
+  unsigned char last = line[length - 1];
+  if (length < 8 || last == ' ' || last == '\t') return RareLinePasses(line, length, filter);
+  std::uint64_t signature = LineSignature(line, length);
+  std::uint64_t bits = LineFilterBits(signature);
+  return length <= filter.MaxLength && (words[LineFilterWord(wordMask, signature)] & bits) == bits;
+}
+
+// With a filter nearly every line is passed over, so the lines are taken
+// straight from each block's mask in one loop: no offsets are written first.
+template <BlockMasks (*Masks)(const unsigned char*)>
+LineList ListFilteredLinesWith(const unsigned char* p, std::size_t n, LineSpan* lines,
+                               std::size_t room, const LineFilter& filter) {
+  LineList list;
   const std::uint64_t* words = filter.Words.data();
   const std::size_t wordMask = filter.WordMask;
-  const std::size_t maxLength = filter.MaxLength;
-  for (std::size_t k = 0; k < found; ++k) {
-    std::size_t end = at[k];
-    std::size_t from = start;
-    start = end + 1;
-    std::size_t length = end - from;
-    if (length == 0) continue;
-    // The CR of a CR LF.
-    length -= p[end - 1] == kCarriageReturn;
-    if (length == 0) continue;
-    const unsigned char* line = p + from;
-    bool passes;
-    unsigned char last = line[length - 1];
-    if (length < 8 || last == ' ' || last == '\t') {
-      passes = RareLinePasses(line, length, filter);
-    } else {
-      std::uint64_t signature = LineSignature(line, length);
-      std::uint64_t bits = LineFilterBits(signature);
-      passes = length <= maxLength && (words[LineFilterWord(wordMask, signature)] & bits) == bits;
+  std::size_t start = 0;  // where the line being passed began
+  for (std::size_t i = 0; i < n && list.Count + kBlock <= room; i += kBlock) {
+    BlockMasks m = n - i >= kBlock ? Masks(p + i) : TailMasks<Masks>(p + i, n - i);
+    std::uint64_t ends = m.Lf | (m.Cr & ~(m.Lf >> 1));
+    // Nothing at or after a Ctrl-Z is data.
+    if (m.Sub != 0) ends &= (m.Sub & (~m.Sub + 1)) - 1;
+    for (; ends != 0; ends &= ends - 1) {
+      std::size_t end = i + static_cast<std::size_t>(std::countr_zero(ends));
+      std::size_t from = start;
+      std::size_t length = end - from;
+      start = end + 1;
+      if (LinePasses(p, from, length, words, wordMask, filter))
+        lines[list.Count++] = {static_cast<std::uint32_t>(from),
+                               static_cast<std::uint32_t>(length)};
     }
-    if (!passes) continue;
-    lines[count++] = {static_cast<std::uint32_t>(from), static_cast<std::uint32_t>(length)};
+    if (m.Sub != 0) {
+      // The Ctrl-Z ends the line before it too, and the data. (No CR LF
+      // ends there: a CR right before it ended a line of its own.)
+      std::size_t subAt = i + static_cast<std::size_t>(std::countr_zero(m.Sub));
+      std::size_t length = subAt - start;
+      if (LinePasses(p, start, length, words, wordMask, filter))
+        lines[list.Count++] = {static_cast<std::uint32_t>(start),
+                               static_cast<std::uint32_t>(length)};
+      list.Consumed = subAt;
+      list.DataEnded = true;
+      return list;
+    }
   }
-  take.Count = count;
-  take.Start = start;
+  list.Consumed = start;
+  return list;
 }
 
 template <BlockMasks (*Masks)(const unsigned char*)>
 LineList ListLinesWith(const unsigned char* p, std::size_t n, LineSpan* lines, std::size_t room,
                        const LineFilter* filter) {
+  if (filter != nullptr) return ListFilteredLinesWith<Masks>(p, n, lines, room, *filter);
   LineList list;
   std::uint32_t at[kEndsAtOnce + kBlock];
   LineTaking take = {p, lines, 0, 0};
@@ -188,10 +207,7 @@ LineList ListLinesWith(const unsigned char* p, std::size_t n, LineSpan* lines, s
     i = ends.Next;
     // The Ctrl-Z ends the line before it too, and the data.
     if (ends.DataEnded) at[ends.Found++] = static_cast<std::uint32_t>(ends.SubAt);
-    if (filter == nullptr)
-      TakeLines(take, at, ends.Found);
-    else
-      TakeFilteredLines(take, at, ends.Found, *filter);
+    TakeLines(take, at, ends.Found);
     if (ends.DataEnded) {
       list.Count = take.Count;
       list.Consumed = ends.SubAt;

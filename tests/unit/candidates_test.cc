@@ -76,6 +76,19 @@ TEST(Candidates, ALineLongerThanWhatWasReadOfItEqualsNone) {
   EXPECT_EQ(PresentAfter({"Carpe diem."}, {cut}), std::vector<bool>{true});
 }
 
+TEST(Candidates, TwoCandidatesOfOneSignatureAreBothFound) {
+  // Different lines of the same length whose first and last eight bytes mix
+  // to the same signature: a line that matches one by signature may be the
+  // other, also once the first is known to be in the file.
+  const std::string one = "Carpe diem, quip";
+  const std::string other = "B`sqd!ehme$(y}ax";
+  ASSERT_EQ(LineSignature(one), LineSignature(other));
+  EXPECT_EQ(PresentAfter({one, other}, {one, one, one, other}), (std::vector<bool>{true, true}));
+  EXPECT_EQ(PresentAfter({one, other}, {other, other, one}), (std::vector<bool>{true, true}));
+  EXPECT_EQ(PresentAfter({one, other}, {one, one}), (std::vector<bool>{true, false}));
+  EXPECT_EQ(PresentAfter({other}, {one, one}), std::vector<bool>{false});
+}
+
 TEST(Candidates, ManyCandidatesAreAllFoundAndNoOtherLine) {
   // Enough for the filter to grow several times, of every length from 1 to
   // 160 bytes, short ones differing in one byte.
