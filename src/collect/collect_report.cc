@@ -1,7 +1,5 @@
 #include "collect/collect_report.h"
 
-#include <string>
-
 #include "run/console.h"
 
 void ReportCollected(const Candidates& candidates, std::string_view path) {
@@ -13,11 +11,11 @@ void ReportCollected(const Candidates& candidates, std::string_view path) {
     ++added;
   }
   std::size_t present = candidates.Found.size() - added;
-  ConsoleWrite(std::to_string(added));
+  ConsoleWriteNumber(static_cast<std::int64_t>(added));
   ConsoleWrite(" taglines added to \"");
   ConsoleWrite(path);
   ConsoleWrite("\", ");
-  ConsoleWrite(std::to_string(present));
+  ConsoleWriteNumber(static_cast<std::int64_t>(present));
   ConsoleWrite(" already there");
   if (added > 0) ConsoleWrite(", run /U to count them");
   ConsoleLineEnd();

@@ -54,14 +54,15 @@ std::size_t FindLineByteWith(const unsigned char* p, std::size_t n) {
   return any != 0 ? i + static_cast<std::size_t>(std::countr_zero(any)) : n;
 }
 
-// The lines of a range are listed in two steps: first the offsets of the
-// bytes that end them, then the lines between those. The offsets of a
-// block's line ends are written four at a time without a test for each, the
-// places past the last one with whatever: a block holds the ends of one or
-// two short lines, and a branch for each would be mispredicted about as
-// often as taken. A CR directly before an LF ends no line: the LF does, and
-// the CR is taken off the line's end; a CR LF split by a block's edge ends
-// the line at the CR and an empty line at the LF, which is passed over.
+// Without a filter the lines of a range are listed in two steps: first the
+// offsets of the bytes that end them, then the lines between those. The
+// offsets of a block's line ends are written four at a time without a test
+// for each, the places past the last one with whatever: a block holds the
+// ends of one or two short lines, and a branch for each would be
+// mispredicted about as often as taken. A CR directly before an LF ends no
+// line: the LF does, and the CR is taken off the line's end; a CR LF split
+// by a block's edge ends the line at the CR and an empty line at the LF,
+// which is passed over.
 constexpr std::size_t kEndsAtOnce = 256;
 
 struct LineEnds {
