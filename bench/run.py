@@ -142,6 +142,59 @@ def peak_rss_kib(command, cwd):
     return int(res.stderr.strip().splitlines()[-1])
 
 
+def mail_folder(path, size, known, seed):
+    """About `size` bytes of messages in CR LF, each ending in a tagline:
+    plain, quoted ("> ... ") or in the initials form (" AB> ... "), followed
+    by a credit line. A third of the taglines are lines of `known`."""
+    rng = random.Random(seed)
+    out, written = [], 0
+    while written < size:
+        body = ["From: A. Sysop", "Subject: Re: the echo", ""]
+        for _ in range(rng.randint(3, 15)):
+            line = " ".join(rng.choice(WORDS) for _ in range(rng.randint(5, 12)))
+            body.append(("> " if rng.random() < 0.3 else "") + line)
+        if rng.random() < 0.33:
+            tagline = rng.choice(known)
+        else:
+            tagline = " ".join(rng.choice(WORDS) for _ in range(rng.randint(5, 12)))[:76]
+        body.append(rng.choice(("", "> ", " AB> ")) + "... " + tagline)
+        body += ["-=- Quipsmith v0.49", ""]
+        text = "\r\n".join(body) + "\r\n"
+        out.append(text)
+        written += len(text)
+    with open(path, "w", newline="") as f:
+        f.write("".join(out))
+
+
+def collect_data(work):
+    """A 1 MB mail folder and tagline files of 100 MB and 1 MB for --collect."""
+    known = tagline_block(50, "\n", 2000).decode().splitlines()
+    mail_folder(os.path.join(work, "mail.txt"), 1 * MB, known, seed=51)
+    write_file(os.path.join(work, "collect.tag"), 100 * MB, "\n", seed=50)
+    write_file(os.path.join(work, "collect_small.tag"), 1 * MB, "\n", seed=50)
+    warm([os.path.join(work, n) for n in ("mail.txt", "collect.tag", "collect_small.tag")])
+
+
+def collect_rows(work, quip2, table):
+    """--collect from a 1 MB mail folder into a 100 MB tagline file, against
+    one wc -l of the two files. The first run appends the new taglines;
+    every later one reads the whole file and finds them there, so each run
+    does the same reading."""
+    collect_data(work)
+    commands = {"collect": [quip2, "--collect", "collect.tag", "mail.txt"],
+                "wc": ["wc", "-l", "collect.tag", "mail.txt"]}
+    times = dict(zip(commands, side_by_side(list(commands.values()), 30, work)))
+    table.add("`quip2 --collect`, 1 MB mail folder into a 100 MB tagline file", times, "collect",
+              "wc", "`wc -l` of both", 1.5)
+
+
+def collect_memory(work, quip2):
+    big = peak_rss_kib([quip2, "--collect", "collect.tag", "mail.txt"], work)
+    small = peak_rss_kib([quip2, "--collect", "collect_small.tag", "mail.txt"], work)
+    print(f"\nPeak resident memory of `--collect`: {big} KiB into 100 MB, {small} KiB into 1 MB "
+          f"(difference {big - small} KiB; limit: within 1024 KiB)")
+
+
 def machine():
     model = "unknown processor"
     try:
@@ -339,6 +392,7 @@ def run(work):
     commands = {"update": [quip2, "/U", "empty.cfg"], "empty": [empty]}
     fixed = dict(zip(commands, side_by_side(list(commands.values()), 200, work)))
     table.add("`quip2 /U`, configuration of 0 entries", fixed, "update", "empty", floor, None)
+    collect_rows(work, quip2, table)
     table.print()
 
     draw_bytes = os.path.getsize(os.path.join(work, "draw.tag"))
@@ -351,6 +405,7 @@ def run(work):
     small_rss = peak_rss_kib([quip2, "/U", "small.cfg"], work)
     print(f"\nPeak resident memory of `/U`: {big_rss} KiB over the 256 MB set, {small_rss} KiB over 1 MB "
           f"(difference {big_rss - small_rss} KiB; limit: within 1024 KiB)")
+    collect_memory(work, quip2)
 
     print("\n`/U` time against file size (one CR LF file):\n")
     print("| size | `/U` time | per MB |")

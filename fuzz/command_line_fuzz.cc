@@ -77,6 +77,7 @@ ModelResult ModelDecode(const std::vector<std::string>& args) {
     }
     if (text == "--help") return command(CommandKind::Help, kGeneralHelpWithLongOptions, i), m;
     if (text == "--version") return command(CommandKind::Version, 0, i), m;
+    if (text == "--collect") return command(CommandKind::Collect, 0, i), m;
     Arg a{text};
     if (a.At(1) != '-' && a.At(1) != '/') continue;
     int option = a.Up(2);

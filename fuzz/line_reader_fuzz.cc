@@ -1,6 +1,7 @@
-// The line reader (ReadLine, SkipLines, TextAtEnd) and the scans under it
-// (FindLineByte, ScanLineEnds), on every scan path this processor runs,
-// against the byte-by-byte model of support/line_model.h.
+// The line reader (ReadLine, SkipLines, TextAtEnd, ReadLineBatch) and the
+// scans under it (FindLineByte, ScanLineEnds, ListLines), on every scan path
+// this processor runs, against the byte-by-byte model of
+// support/line_model.h.
 //
 // The input is a header and the data:
 //   byte 0     bit 0: the file is the data after a filler of lines that
@@ -22,6 +23,7 @@
 #include <vector>
 
 #include "files/line_scan.h"
+#include "files/line_views.h"
 #include "files/text_file.h"
 #include "fuzz_support.h"
 #include "support/line_model.h"
@@ -107,6 +109,44 @@ void CheckReader(const std::string& path, const std::vector<std::string>& lines,
   FUZZ_CHECK(PendingFileResult() == 0);
 }
 
+// The batches hold the model's lines that hold a byte, in order.
+void CheckBatches(const std::string& path, const std::vector<std::string>& lines) {
+  static LineBatch batch;
+  OpenTextRead(gFile, path);
+  std::size_t next = 0;
+  for (ReadLineBatch(gFile, batch); batch.Count > 0; ReadLineBatch(gFile, batch)) {
+    for (std::size_t i = 0; i < batch.Count; ++i) {
+      while (next < lines.size() && lines[next].empty()) ++next;
+      FUZZ_CHECK(next < lines.size());
+      FUZZ_CHECK(BatchLine(batch, i) == std::string_view(lines[next]).substr(0, kLongLineBytes));
+      ++next;
+    }
+  }
+  while (next < lines.size() && lines[next].empty()) ++next;
+  FUZZ_CHECK(next == lines.size());
+  FUZZ_CHECK(TextAtEnd(gFile));
+  CloseText(gFile);
+  FUZZ_CHECK(PendingFileResult() == 0);
+}
+
+// The listing of lines, from the first few bytes on.
+void CheckListing(const unsigned char* p, std::size_t n, std::size_t start,
+                  const std::vector<ScanPath>& paths) {
+  model::ListedLines expected =
+      model::ListLines(std::string_view(reinterpret_cast<const char*>(p + start), n - start));
+  std::vector<LineSpan> spans(n - start + 320);
+  for (ScanPath path : paths) {
+    UseScanPath(path);
+    LineList got = ListLines(p + start, n - start, spans.data(), spans.size());
+    FUZZ_CHECK(got.Count == expected.Lines.size());
+    for (std::size_t i = 0; i < got.Count; ++i)
+      FUZZ_CHECK(std::string_view(reinterpret_cast<const char*>(p + start) + spans[i].Start,
+                                  spans[i].Length) == expected.Lines[i]);
+    FUZZ_CHECK(got.Consumed == expected.Consumed);
+    FUZZ_CHECK(got.DataEnded == expected.DataEnded);
+  }
+}
+
 // The scans, on every path, on a block of exactly the data's size, so that
 // a read past its end is a sanitizer report; from each of the first
 // `starts` bytes on, for the scanner's alignments.
@@ -135,6 +175,7 @@ void CheckScans(const std::string& bytes, const Header& h, std::size_t starts,
       FUZZ_CHECK(FindLineByte(p + start, n - start) == found);
     }
     if (start > 3) continue;
+    CheckListing(p, n, start, paths);
     for (std::uint64_t want : wants) {
       if (want == 0) continue;
       LineEndScan expected = model::ScanLineEnds(p + start, n - start, want);
@@ -186,6 +227,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (ScanPath scanPath : paths) {
     UseScanPath(scanPath);
     CheckReader(path, lines, h);
+    CheckBatches(path, lines);
   }
   CheckScans(bytes, h, 70, paths);
   if (!h.Filler && !repeated.empty()) CheckScans(repeated, h, 4, paths);

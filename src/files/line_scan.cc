@@ -45,3 +45,14 @@ LineEndScan ScanLineEnds(const unsigned char* p, std::size_t n, std::uint64_t wa
     default: return ScanLineEndsPortable(p, n, want);
   }
 }
+
+LineList ListLines(const unsigned char* p, std::size_t n, LineSpan* lines, std::size_t room,
+                   const LineFilter* filter) {
+  switch (gScanPath) {
+#if defined(QUIP_X86_SCAN_PATHS)
+    case ScanPath::Avx2: return ListLinesAvx2(p, n, lines, room, filter);
+    case ScanPath::Sse2: return ListLinesSse2(p, n, lines, room, filter);
+#endif
+    default: return ListLinesPortable(p, n, lines, room, filter);
+  }
+}

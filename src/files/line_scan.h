@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 
+struct LineFilter;
+
 inline constexpr unsigned char kCarriageReturn = 13;
 inline constexpr unsigned char kLineFeed = 10;
 inline constexpr unsigned char kEndOfFileMark = 26;  // Ctrl-Z
@@ -24,6 +26,34 @@ void UseScanPath(ScanPath path);
 /// The index of the first CR, LF or Ctrl-Z in [p, p + n), or n when there is
 /// none.
 std::size_t FindLineByte(const unsigned char* p, std::size_t n);
+
+/// A line that ListLines found: where it starts in the range, and its bytes.
+struct LineSpan {
+  std::uint32_t Start = 0;
+  std::uint32_t Length = 0;
+};
+
+/// What ListLines found.
+struct LineList {
+  std::size_t Count = 0;     // lines listed
+  std::size_t Consumed = 0;  // bytes passed: up to the first line not listed, or the Ctrl-Z
+  bool DataEnded = false;    // stopped at a Ctrl-Z
+};
+
+/// Lists, in order, the lines of [p, p + n) that hold at least one byte and
+/// end with a CR or an LF in the range, or with its first Ctrl-Z, which ends
+/// the listing. Empty
+/// lines are passed over, so that the LF of a CR LF, which would end an
+/// empty line, needs no look at the byte before it. It stops ahead of a
+/// batch of line ends when fewer than 320 places are left of `room` (at
+/// least 320).
+/// For readers that take many short lines at once: one scan finds the ends
+/// of all of them, where a scan for each line starts anew at every line.
+/// With a filter, only the lines that may be in its set are listed, each
+/// tested without the blanks and tabs at its end (line_filter.h). `n` is
+/// below 2^32.
+LineList ListLines(const unsigned char* p, std::size_t n, LineSpan* lines, std::size_t room,
+                   const LineFilter* filter = nullptr);
 
 /// What a scan for line ends found.
 struct LineEndScan {

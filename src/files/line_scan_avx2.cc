@@ -55,3 +55,8 @@ std::size_t FindLineByteAvx2(const unsigned char* p, std::size_t n) {
 LineEndScan ScanLineEndsAvx2(const unsigned char* p, std::size_t n, std::uint64_t want) {
   return ScanLineEndsWith<Avx2Masks, Avx2CountChunk>(p, n, want);
 }
+
+LineList ListLinesAvx2(const unsigned char* p, std::size_t n, LineSpan* lines, std::size_t room,
+                       const LineFilter* filter) {
+  return ListLinesWith<Avx2Masks>(p, n, lines, room, filter);
+}

@@ -61,3 +61,8 @@ std::size_t FindLineBytePortable(const unsigned char* p, std::size_t n) {
 LineEndScan ScanLineEndsPortable(const unsigned char* p, std::size_t n, std::uint64_t want) {
   return ScanLineEndsWith<PortableMasks, PortableCountChunk>(p, n, want);
 }
+
+LineList ListLinesPortable(const unsigned char* p, std::size_t n, LineSpan* lines, std::size_t room,
+                           const LineFilter* filter) {
+  return ListLinesWith<PortableMasks>(p, n, lines, room, filter);
+}

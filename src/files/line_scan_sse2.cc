@@ -53,3 +53,8 @@ std::size_t FindLineByteSse2(const unsigned char* p, std::size_t n) {
 LineEndScan ScanLineEndsSse2(const unsigned char* p, std::size_t n, std::uint64_t want) {
   return ScanLineEndsWith<Sse2Masks, Sse2CountChunk>(p, n, want);
 }
+
+LineList ListLinesSse2(const unsigned char* p, std::size_t n, LineSpan* lines, std::size_t room,
+                       const LineFilter* filter) {
+  return ListLinesWith<Sse2Masks>(p, n, lines, room, filter);
+}

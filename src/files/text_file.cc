@@ -120,6 +120,19 @@ void OpenTextRead(TextFile& file, std::string_view name) {
   file.AtFileStart = true;
 }
 
+void OpenTextReadAppended(TextFile& file, const TextFile& appended) {
+  ResetTextFile(file);
+  if (!appended.Appending) return SetFileResult(kFileNotOpenForInput);
+  // The appended file is read and written at explicit positions only, so the
+  // offset that the duplicate shares with it is still at the first byte.
+  int rc = OsDuplicate(appended.Fd, &file.Fd);
+  if (rc != 0) return FailTextOpen(file, rc);
+  file.OwnsFd = true;
+  file.State = TextState::Reading;
+  // From its first byte, as a file opened by name is read.
+  file.AtFileStart = true;
+}
+
 std::string ReadLine(TextFile& file, std::size_t capacity) {
   std::string line;
   if (!ReadyToRead(file)) return line;

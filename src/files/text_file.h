@@ -82,6 +82,12 @@ struct TextFile {
 /// standard input, from where it stands.
 void OpenTextRead(TextFile& file, std::string_view name);
 
+/// Opens for reading, from its first byte, the regular file that `appended`
+/// holds open for appending (OpenTextAppend), so that what is read is the
+/// file being appended to under its lock, whatever its name leads to by now.
+/// Anything else to read leaves 104. Read it before anything is written.
+void OpenTextReadAppended(TextFile& file, const TextFile& appended);
+
 /// Creates the file when it does not exist, for writing. An existing file is
 /// never emptied (another run may have made it and appended to it a moment
 /// ago): what is written goes after its contents. "" writes to standard

@@ -206,8 +206,10 @@ void UseStandardStream(TextFile& file, int fd, TextState state) {
 void CloseWrittenText(TextFile& file) {
   WriteOutBuffer(file);
   // The end-of-file mark and what followed it are cut only now that the
-  // lines have gone out over them.
-  if (file.Appending && !file.WriteFailed && file.WritePos < file.OldSize) {
+  // lines have gone out over them; a file that nothing was appended to
+  // stays as it was.
+  bool wrote = file.WritePos > file.AppendStart;
+  if (file.Appending && !file.WriteFailed && wrote && file.WritePos < file.OldSize) {
     int rc = OsTruncate(file.Fd, file.WritePos);
     if (rc != 0) {
       file.WriteFailed = true;

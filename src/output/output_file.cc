@@ -4,6 +4,7 @@
 
 #include "build/credit_lines.h"
 #include "build/identity.h"
+#include "files/append_lines.h"
 #include "files/file_exists.h"
 #include "files/file_result.h"
 #include "files/text_file.h"
@@ -16,11 +17,6 @@
 namespace {
 
 TextFile gOutputFile;
-
-void WriteLine(TextFile& file, std::string_view text) {
-  WriteText(file, text);
-  WriteLineEnd(file);
-}
 
 // The last line of the text, without its line end, and the text before it.
 std::string_view TakeLastLine(std::string_view& text) {
@@ -62,12 +58,7 @@ void AppendTagline() {
   if (gSettings.CreditMode == 1) WriteLine(file, kCreditLine);
   WriteLine(file, ChosenTagline);
   if (gSettings.CreditMode == 0) WriteLine(file, kCreditLine);
-  int written = TakeFileResult();
-  // Closing writes out the buffer; a file whose lines did not all arrive is
-  // put back as it was, so no fragment of a tagline stays in the message.
-  CloseText(file);
-  int closed = TakeFileResult();
-  if (written != 0 || closed != 0) FailWith("could not write to output file \"", path, "\"");
+  if (FinishAppend(file) != 0) FailWith("could not write to output file \"", path, "\"");
 }
 
 void WriteTaglineToOutput() {
@@ -79,13 +70,7 @@ void WriteTaglineToOutput() {
     AppendTagline();
   } else if (gSettings.CreateOutput) {
     if (gSettings.DebugMode) ConsoleLine("DEBUG: Creating \"", path, "\"");
-    // A FIFO or device is there already: there is nothing to create, and
-    // opening and closing it would signal the end to a FIFO's reader.
-    if (!NameExists(path)) {
-      TextFile& file = gOutputFile;
-      CreateText(file, path);
-      CloseText(file);
-    }
+    CreateMissingText(gOutputFile, path);
     AppendTagline();
   } else if (gSettings.DebugMode && !path.empty()) {
     ConsoleLine("WARNING: output file does not exist and creation not permited");

@@ -1,6 +1,7 @@
 #include "run/command_line.h"
 
 #include "build/identity.h"
+#include "collect/collect.h"
 #include "config/compiler.h"
 #include "config/update.h"
 #include "files/search.h"
@@ -18,6 +19,12 @@ char CharAt(const std::string& arg, std::size_t position) {
 }
 
 char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// Arguments i and after, as the shell passed them.
+std::vector<std::string> ArgumentsFrom(std::size_t i) {
+  if (i > gArguments.size()) return {};
+  return {gArguments.begin() + static_cast<std::ptrdiff_t>(i - 1), gArguments.end()};
+}
 
 std::string ValueAfter(const std::vector<std::string>& args, std::size_t i) {
   return i < args.size() ? args[i] : std::string();
@@ -82,6 +89,7 @@ DecodedCommand DecodeArguments(const std::vector<std::string>& args, Settings& s
     const std::string& arg = args[i - 1];
     if (arg == "--help") return {CommandKind::Help, kGeneralHelpWithLongOptions, i};
     if (arg == "--version") return {CommandKind::Version, 0, i};
+    if (arg == "--collect") return {CommandKind::Collect, 0, i};
     if (!IsOption(arg)) continue;
     char third = CharAt(arg, 3);
     switch (Upper(CharAt(arg, 2))) {
@@ -110,8 +118,12 @@ DecodedCommand DecodeArguments(const std::vector<std::string>& args, Settings& s
 }
 
 bool QuietRequested(const std::vector<std::string>& args) {
-  for (std::size_t i = 1; i <= args.size(); i += 1 + ValuesTaken(args[i - 1]))
+  for (std::size_t i = 1; i <= args.size(); i += 1 + ValuesTaken(args[i - 1])) {
+    // What follows --collect is its tagline file and messages, whatever
+    // their names.
+    if (args[i - 1] == "--collect") return false;
     if (IsQuietArgument(args[i - 1])) return true;
+  }
   return false;
 }
 
@@ -127,6 +139,8 @@ void ParseCommandLine() {
     case CommandKind::Update: UpdateQuantities(Argument(command.Position + 1));
     case CommandKind::RefuseAt: FailWith("/AT not supported in this version");
     case CommandKind::Version: ShowVersion();
+    case CommandKind::Collect:
+      CollectTaglines(Argument(command.Position + 1), ArgumentsFrom(command.Position + 2));
     case CommandKind::None: break;
   }
   // Only the search's result matters, and only when no /A named the

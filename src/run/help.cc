@@ -40,6 +40,8 @@ constexpr std::string_view kLongOptions[] = {
     "        --help    this help, with the long options",
     "     --version    the banner line only",
     "   --quiet, -q    only data on standard output, messages to standard error",
+    " --collect [f]    add to tagline file [f] the new taglines of the messages",
+    "                  named after it (none: standard input)",
 };
 
 constexpr std::string_view kCompilationHelp[] = {

@@ -37,7 +37,9 @@ const char kLongOptions[] =
     "<long options>\n"
     "        --help    this help, with the long options\n"
     "     --version    the banner line only\n"
-    "   --quiet, -q    only data on standard output, messages to standard error\n";
+    "   --quiet, -q    only data on standard output, messages to standard error\n"
+    " --collect [f]    add to tagline file [f] the new taglines of the messages\n"
+    "                  named after it (none: standard input)\n";
 
 const char kCompilationHelp[] =
     "compilation help\n"

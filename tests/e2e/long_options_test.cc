@@ -44,6 +44,8 @@ TEST_P(LongOptions, HelpIsTheGeneralHelpThenTheLongOptions) {
       "        --help    this help, with the long options",
       "     --version    the banner line only",
       "   --quiet, -q    only data on standard output, messages to standard error",
+      " --collect [f]    add to tagline file [f] the new taglines of the messages",
+      "                  named after it (none: standard input)",
   };
   for (bool terminal : {false, true}) {
     SCOPED_TRACE(terminal ? "terminal" : "pipe");

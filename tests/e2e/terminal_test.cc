@@ -33,6 +33,7 @@ void MakeFixture(const TempDir& dir) {
   dir.Write("stale.cfg", EntryRecord("Two", "two.tag", 7) + EntryRecord("One", "one.tag", 1));
   dir.Write("sets.txt", "; sets\nOne\none.tag\n1\n");
   dir.Write("msg.txt", "Hi\n");
+  dir.Write("read.txt", "> ... Found it\n");
 }
 
 struct TerminalCase {
@@ -76,6 +77,13 @@ std::vector<TerminalCase> CasesFor(const ProgramIdentity& id) {
       {"config not found",
        {"/AC", "missing.cfg"},
        banner + kLightRed + ConfigNotFoundLine("missing.cfg") + kEnd + kReset,
+       0},
+      // What --collect added is shown in the tagline's colour.
+      {"collect",
+       {"--collect", "found.tag", "read.txt"},
+       banner + kCyan + "Added: Found it" + kEnd +
+           "1 taglines added to \"found.tag\", 0 already there, run /U to count them" + kEnd +
+           kReset,
        0},
   };
 }

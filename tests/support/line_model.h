@@ -78,6 +78,35 @@ LINE_MODEL_FN inline LineEndScan ScanLineEnds(const unsigned char* p, std::size_
   return scan;
 }
 
+/// What ListLines must give for the whole of the data: the lines that hold
+/// a byte and end with a CR, an LF or the first Ctrl-Z, where it stopped,
+/// and whether a Ctrl-Z stopped it.
+struct ListedLines {
+  std::vector<std::string> Lines;
+  std::size_t Consumed = 0;
+  bool DataEnded = false;
+};
+
+LINE_MODEL_FN inline ListedLines ListLines(std::string_view data) {
+  ListedLines listed;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < data.size(); ++i) {
+    auto b = static_cast<unsigned char>(data[i]);
+    if (b == kEndOfFileMark) {
+      if (i > start) listed.Lines.emplace_back(data.substr(start, i - start));
+      listed.Consumed = i;
+      listed.DataEnded = true;
+      return listed;
+    }
+    if (b != kCarriageReturn && b != kLineFeed) continue;
+    if (i > start) listed.Lines.emplace_back(data.substr(start, i - start));
+    if (b == kCarriageReturn && i + 1 < data.size() && data[i + 1] == '\n') ++i;
+    start = i + 1;
+  }
+  listed.Consumed = start;
+  return listed;
+}
+
 /// A reader over whole lines: what ReadLine, SkipLines and TextAtEnd must
 /// give, in any order of calls.
 class LineReader {

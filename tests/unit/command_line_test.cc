@@ -46,7 +46,8 @@ void ExpectDecodes(const Args& args, const Outcome& want) {
   if (want.Kind == CommandKind::Help) {
     EXPECT_EQ(got.HelpScreen, want.HelpScreen);
   }
-  if (want.Kind == CommandKind::Compile || want.Kind == CommandKind::Update) {
+  if (want.Kind == CommandKind::Compile || want.Kind == CommandKind::Update ||
+      want.Kind == CommandKind::Collect) {
     EXPECT_EQ(got.Position, want.Position);
   }
 }
@@ -202,6 +203,17 @@ TEST(DecodeArguments, ACommandEndsTheDecoding) {
       {{"-at"}, Command(CommandKind::RefuseAt)},
       {{"/aTx"}, Command(CommandKind::RefuseAt)},
       {{"/AT", "/?"}, Command(CommandKind::RefuseAt)},
+      // --collect is a whole argument; what follows it is its file and
+      // messages, never an option.
+      {{"--collect", "tags.txt", "msg.txt"}, Command(CommandKind::Collect, 1)},
+      {{"--collect", "/AT", "/?", "/U"}, Command(CommandKind::Collect, 1)},
+      {{"/D", "--collect"},
+       [] {
+         Outcome o = Command(CommandKind::Collect, 2);
+         o.DebugMode = true;
+         return o;
+       }()},
+      {{"/U", "--collect"}, Command(CommandKind::Update, 1)},
   };
   for (const Case& c : cases) ExpectDecodes(c.Arguments, c.Expected);
 }
@@ -262,6 +274,13 @@ TEST(DecodeArguments, ACommandTakenAsAValueIsNoCommand) {
     o.OutputPath = "/U";
     return o;
   }());
+  ExpectDecodes({"/O", "--collect", "--collect", "t.txt"}, [] {
+    Outcome o = Command(CommandKind::Collect, 3);
+    o.OutputPath = "--collect";
+    return o;
+  }());
+  // Only the whole argument: these are unknown options.
+  ExpectDecodes({"--collectx", "--COLLECT", "-collect"}, Defaults());
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "files/file_result.h"
+#include "files/line_filter.h"
+#include "files/line_views.h"
 #include "files/text_file.h"
 #include "support/line_model.h"
 #include "support/temp_dir.h"
@@ -66,11 +68,10 @@ TEST_P(LineScan, FindLineByteFindsTheFirstOfTheThree) {
   }
 }
 
-// Through a real file and the 128 KiB buffer: reading line by line, skipping
-// and counting agree with the model wherever the reads end (after each
-// kFirstReadSize bytes up to kFirstReadsSpan, then after each buffer).
-TEST_P(LineScan, TextFileAgreesWithTheModelAcrossBufferBoundaries) {
-  TempDir dir;
+// Files whose lines, line ends and end-of-file marks fall at or across the
+// places where the reads end (after each kFirstReadSize bytes up to
+// kFirstReadsSpan, then after each 128 KiB buffer).
+std::vector<std::string> BufferEdgeInputs() {
   std::mt19937 random(3);
   const std::size_t fullEdge = kFirstReadsSpan + kTextBufferSize;
   std::vector<std::string> inputs;
@@ -91,6 +92,16 @@ TEST_P(LineScan, TextFileAgreesWithTheModelAcrossBufferBoundaries) {
   inputs.push_back(std::string(fullEdge + 500, 'L') + "\nafter\n" + std::string(1000, 'm') +
                    "\x1a"
                    "hidden\r\n");
+  // Short lines by the thousand, CR LF and LF mixed, with empty ones.
+  inputs.push_back(RandomText(random, 3 * kTextBufferSize, std::string(40, 's') + "\r\n\n"));
+  return inputs;
+}
+
+// Through a real file: reading line by line, skipping and counting agree
+// with the model wherever the reads end.
+TEST_P(LineScan, TextFileAgreesWithTheModelAcrossBufferBoundaries) {
+  TempDir dir;
+  std::vector<std::string> inputs = BufferEdgeInputs();
   for (std::size_t k = 0; k < inputs.size(); ++k) {
     const std::string& s = inputs[k];
     std::vector<std::string> lines = model::SplitLines(s);
@@ -114,6 +125,100 @@ TEST_P(LineScan, TextFileAgreesWithTheModelAcrossBufferBoundaries) {
       EXPECT_EQ(ReadLine(file, 160), lines[skip].substr(0, 160)) << k << " after " << skip;
       CloseText(file);
     }
+    EXPECT_EQ(TakeFileResult(), 0);
+  }
+}
+
+TEST_P(LineScan, ListLinesMatchesTheModel) {
+  std::mt19937 random(13);
+  std::vector<LineSpan> spans(20000);
+  for (const std::string& alphabet :
+       {std::string("\r\n\x1a"
+                    "ab"),
+        std::string(50, 'a') + "\r\n\n", std::string("a\r"), std::string("\n\r\r")}) {
+    for (int round = 0; round < 300; ++round) {
+      std::string s = RandomText(random, random() % 3000, alphabet);
+      const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+      model::ListedLines expected = model::ListLines(s);
+      // With room for all, and with the least room, taken up again where
+      // each listing stopped.
+      for (std::size_t room : {spans.size(), std::size_t{320}}) {
+        std::vector<std::string> lines;
+        std::size_t at = 0;
+        LineList list;
+        do {
+          list = ListLines(p + at, s.size() - at, spans.data(), room);
+          for (std::size_t i = 0; i < list.Count; ++i)
+            lines.push_back(s.substr(at + spans[i].Start, spans[i].Length));
+          at += list.Consumed;
+        } while (!list.DataEnded && list.Count > 0);
+        ASSERT_EQ(lines, expected.Lines) << testing::PrintToString(s) << " room " << room;
+        ASSERT_EQ(at, expected.Consumed) << testing::PrintToString(s) << " room " << room;
+        ASSERT_EQ(list.DataEnded, expected.DataEnded) << testing::PrintToString(s);
+      }
+    }
+  }
+}
+
+// Through a filter, every line of its set is listed (also with blanks and
+// tabs after it, and in CR LF), and only lines of the range; nearly all
+// others are passed over.
+TEST_P(LineScan, AFilteredListingKeepsEveryLineOfTheSet) {
+  std::mt19937 random(17);
+  std::vector<LineSpan> spans(20000);
+  std::vector<std::string> set, others;
+  for (int i = 0; i < 300; ++i) {
+    std::string line = RandomText(random, 1 + random() % 120, "abcdefghij .!");
+    while (!line.empty() && (line.back() == ' ')) line.pop_back();
+    if (line.empty()) continue;
+    (i % 2 == 0 ? set : others).push_back(line);
+  }
+  LineFilter filter;
+  SizeLineFilter(filter, set.size(), 160);
+  for (const std::string& line : set) AddToLineFilter(filter, LineSignature(line));
+  std::string text;
+  std::vector<std::string> wanted;
+  for (std::size_t i = 0; i < set.size(); ++i) {
+    std::string tail = i % 3 == 0 ? " \t " : "";
+    text += set[i] + tail + (i % 2 == 0 ? "\r\n" : "\n");
+    wanted.push_back(set[i] + tail);
+    text += others[i % others.size()] + "\n\n";
+  }
+  text += std::string(200, 'L') + "\n";  // longer than any line of the set
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  LineList list = ListLines(p, text.size(), spans.data(), spans.size(), &filter);
+  std::vector<std::string> listed;
+  for (std::size_t i = 0; i < list.Count; ++i)
+    listed.push_back(text.substr(spans[i].Start, spans[i].Length));
+  std::vector<std::string> all = model::ListLines(text).Lines;
+  for (const std::string& line : wanted)
+    EXPECT_NE(std::find(listed.begin(), listed.end(), line), listed.end()) << line;
+  for (const std::string& line : listed)
+    EXPECT_NE(std::find(all.begin(), all.end(), line), all.end()) << line;
+  EXPECT_LT(listed.size(), wanted.size() + others.size() / 10);
+  EXPECT_EQ(list.Consumed, text.size());
+}
+
+// The batches of a file hold its lines that hold a byte, in order, wherever
+// the buffer's edges fall, and a line longer than the buffer as its first
+// kLongLineBytes.
+TEST_P(LineScan, LineBatchesAgreeWithTheModelAcrossBufferBoundaries) {
+  TempDir dir;
+  std::vector<std::string> inputs = BufferEdgeInputs();
+  for (std::size_t k = 0; k < inputs.size(); ++k) {
+    std::vector<std::string> expected;
+    for (const std::string& line : model::SplitLines(inputs[k], kLongLineBytes))
+      if (!line.empty()) expected.push_back(line);
+    TextFile file;
+    OpenTextRead(file, dir.Write("in" + std::to_string(k), inputs[k]));
+    static LineBatch batch;
+    std::vector<std::string> lines;
+    for (ReadLineBatch(file, batch); batch.Count > 0; ReadLineBatch(file, batch))
+      for (std::size_t i = 0; i < batch.Count; ++i) lines.emplace_back(BatchLine(batch, i));
+    EXPECT_TRUE(TextAtEnd(file));
+    CloseText(file);
+    EXPECT_EQ(lines.size(), expected.size()) << k;
+    EXPECT_TRUE(lines == expected) << k;
     EXPECT_EQ(TakeFileResult(), 0);
   }
 }

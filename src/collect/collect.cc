@@ -1,0 +1,38 @@
+#include "collect/collect.h"
+
+#include "collect/candidates.h"
+#include "collect/collect_report.h"
+#include "collect/message_scan.h"
+#include "collect/tagline_file.h"
+#include "files/file_exists.h"
+#include "run/run_control.h"
+
+namespace {
+
+// Every message is looked at before any is read, so that a mistyped name
+// costs no reading of the others and changes nothing.
+void CheckMessages(std::string_view path, const std::vector<std::string>& messages) {
+  for (const std::string& message : messages) {
+    // The empty name is standard input, which is always there.
+    if (message.empty()) continue;
+    if (!FileExists(message)) FailWith("can not find message file \"", message, "\"");
+    // Its "... " lines would be read back as new taglines of its own.
+    if (NamesSameFile(message, path))
+      FailWith("message file \"", message, "\" is the tagline file");
+  }
+}
+
+}  // namespace
+
+void CollectTaglines(std::string_view path, const std::vector<std::string>& messages) {
+  // The empty name would be standard output, which holds no taglines.
+  if (path.empty()) FailWith("--collect needs a tagline file");
+  CheckMessages(path, messages);
+  Candidates candidates;
+  if (messages.empty()) ScanMessage("", candidates);
+  for (const std::string& message : messages) ScanMessage(message, candidates);
+  // Nothing found: the tagline file is not even opened.
+  if (!candidates.Found.empty()) AppendNewTaglines(path, candidates);
+  ReportCollected(candidates, path);
+  ExitProgram(0);
+}

@@ -1,0 +1,16 @@
+// The tagline file's side of collecting: which candidates it holds already,
+// and the new ones appended to it, under one exclusive lock.
+#pragma once
+
+#include <string_view>
+
+#include "collect/candidates.h"
+
+/// Creates the tagline file when it does not exist, locks it, notes which
+/// candidates it holds already (reading it line by line, in constant
+/// memory) and appends the others in the order found, with the file's own
+/// line ends and after a line end when its last line has none. The file
+/// gets every new line or, when anything fails, is put back as it was; the
+/// run then ends through FailWith. A read failure ends it with the runtime
+/// error line, nothing written.
+void AppendNewTaglines(std::string_view path, Candidates& candidates);

@@ -1,0 +1,20 @@
+#include "files/line_views.h"
+
+void ReadLineBatch(TextFile& file, LineBatch& batch, const LineFilter* filter) {
+  batch.Count = 0;
+  // At the end of the buffer TextAtEnd reads the next bytes: no line handed
+  // out before is needed by then.
+  while (batch.Count == 0 && !TextAtEnd(file)) {
+    const unsigned char* here = file.Buffer + file.Pos;
+    LineList list = ListLines(here, file.Len - file.Pos, batch.Lines, kLineBatch, filter);
+    file.Pos += list.Consumed;
+    batch.Base = reinterpret_cast<const char*>(here);
+    batch.Count = list.Count;
+    if (list.Count > 0 || list.Consumed > 0 || list.DataEnded) continue;
+    // No line end among the bytes buffered: the line runs on past them.
+    batch.Spill = ReadLine(file, kLongLineBytes);
+    batch.Base = batch.Spill.data();
+    batch.Lines[0] = {0, static_cast<std::uint32_t>(batch.Spill.size())};
+    batch.Count = batch.Spill.empty() ? 0 : 1;
+  }
+}

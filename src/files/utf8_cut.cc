@@ -1,0 +1,20 @@
+#include "files/utf8_cut.h"
+
+#include "build/terminal_text.h"
+
+namespace {
+
+bool IsContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+}  // namespace
+
+std::string_view CutAtWholeCharacter(std::string_view text, std::size_t limit) {
+  if (text.size() <= limit) return text;
+  // Half a character would put invalid UTF-8 into a file that was valid; in
+  // valid UTF-8 the character the limit falls in starts at the last byte
+  // before the limit that is no continuation byte.
+  std::size_t cut = limit;
+  if (IsValidUtf8(text))
+    while (cut > 0 && IsContinuationByte(text[cut])) --cut;
+  return text.substr(0, cut);
+}
