@@ -7,6 +7,7 @@
 #include "config/count_lines.h"
 #include "config/empty_tagline_file.h"
 #include "files/file_exists.h"
+#include "files/file_result.h"
 #include "files/home_name.h"
 #include "run/console.h"
 #include "run/pad_right.h"
@@ -14,7 +15,8 @@
 
 namespace {
 
-void UpdateEntry(ConfigEntry& entry) {
+// Recounts one entry; true when its quantity changed.
+bool UpdateEntry(ConfigEntry& entry) {
   // The progress text stays until the next line covers it.
   SetWholeAttr(kLightGrey);
   ConsoleWriteNameColumn(EntryName(entry));
@@ -23,7 +25,7 @@ void UpdateEntry(ConfigEntry& entry) {
   // later text covers it.
   WarnIfHoldsNoTaglines(EntryFileName(entry));
   std::int32_t count = CountLines(ResolveHomeName(EntryFileName(entry)));
-  if (count == EntryQuantity(entry)) return;
+  if (count == EntryQuantity(entry)) return false;
   SetWholeAttr(kCyan);
   ConsoleWriteNameColumn(EntryName(entry));
   ConsoleWrite(" \xC4\xC4>");
@@ -31,6 +33,7 @@ void UpdateEntry(ConfigEntry& entry) {
   ConsoleWriteNumber(count);
   ConsoleLineEnd();
   SetEntryQuantity(entry, count);
+  return true;
 }
 
 }  // namespace
@@ -43,9 +46,17 @@ void UpdateQuantities(std::string_view path) {
   // writes the configuration meanwhile, and only the file loaded is written.
   RecordFile config;
   LoadCompiledConfigForRewrite(path, config);
-  for (int slot = 1; slot <= EntryCount; ++slot) UpdateEntry(*EntryTable[slot]);
+  bool changed = false;
+  for (int slot = 1; slot <= EntryCount; ++slot) changed |= UpdateEntry(*EntryTable[slot]);
   ConsoleWrite(std::string(kNameColumn, ' '));
   ConsoleCarriageReturn();
-  WriteCompiledConfigBack(config);
+  // Written back only when a quantity changed: the same bytes again would
+  // cost two flushes to disk and change nothing.
+  if (changed) {
+    WriteCompiledConfigBack(config);
+  } else {
+    CloseRecordFile(config);
+    CheckFileResult();
+  }
   ExitProgram(0);
 }

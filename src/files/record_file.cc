@@ -27,9 +27,8 @@ void OpenNamed(RecordFile& file, std::string_view name, int flags) {
   file.IsOpen = true;
   // An update that must rewrite the file in place takes it exclusively for
   // the moment it writes; a reader holds it shared, so it never reads half.
-  OsFileInfo info;
-  if (OsFileInfoOf(file.Fd, &info) == 0 && info.IsRegular)
-    SetFileResult(LockOrFail(file.Fd, name, false, OsLockRange::Contents));
+  // (A named compiled configuration is a regular file: its callers made sure.)
+  SetFileResult(LockOrFail(file.Fd, name, false, OsLockRange::Contents));
 }
 
 bool ReadyForRecords(RecordFile& file) {

@@ -14,6 +14,7 @@ namespace {
 // One of the two streams the console writes to, and what it last drew there.
 struct ConsoleStream {
   bool IsErrorStream = false;
+  bool Known = false;  // whether Terminal has been asked yet
   bool Terminal = false;
   std::uint8_t DrawnAttr = kStartAttr;
   bool ColourDrawn = false;
@@ -45,14 +46,24 @@ void WriteTo(const ConsoleStream& stream, std::string_view bytes) {
     ConsoleWriteBytes(bytes);
 }
 
+// Whether the stream is a terminal, asked on its first use: most runs never
+// write to standard error.
+ConsoleStream* Known(ConsoleStream* stream) {
+  if (stream != nullptr && !stream->Known) {
+    stream->Terminal = OsIsTerminal(stream->IsErrorStream ? STDERR_FILENO : STDOUT_FILENO);
+    stream->Known = true;
+  }
+  return stream;
+}
+
 // The stream of the line being written; nullptr drops it.
 ConsoleStream* Destination() {
   switch (gRouting) {
-    case Routing::Standard: return &gOut;
-    case Routing::Quiet: return gMessageLine ? &gErr : nullptr;
-    case Routing::QuietAll: return &gErr;
+    case Routing::Standard: return Known(&gOut);
+    case Routing::Quiet: return Known(gMessageLine ? &gErr : nullptr);
+    case Routing::QuietAll: return Known(&gErr);
   }
-  return &gOut;
+  return Known(&gOut);
 }
 
 // The stream of the break's "^C": where message lines go.
@@ -110,10 +121,7 @@ std::string SgrFor(std::uint8_t attr) {
   return sgr;
 }
 
-void ConsoleSetup() {
-  gOut.Terminal = OsIsTerminal(STDOUT_FILENO);
-  gErr.Terminal = OsIsTerminal(STDERR_FILENO);
-}
+void ConsoleSetup() { Known(&gOut); }
 
 void ConsoleBeQuiet() { gRouting = Routing::Quiet; }
 

@@ -42,8 +42,14 @@ TEST_P(Update, NothingChangedLeavesEveryByte) {
                              DirtyRecord(longName, longFile, 2, 2) +
                              DirtyRecord("Empty", "empty.tag", 0, 3);
   Dir.Write("QUIP.CFG", config);
+  struct stat before = {}, after = {};
+  ASSERT_EQ(stat(Dir.File("QUIP.CFG").c_str(), &before), 0);
   RunResult run = Run({"/U", "QUIP.CFG"});
   EXPECT_EQ(run.Status, 0);
+  // Not even rewritten: the same file, untouched.
+  ASSERT_EQ(stat(Dir.File("QUIP.CFG").c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
   // The warning is a whole line over the progress text; nothing covers it.
   EXPECT_EQ(run.Out, Cat(Banner(), UpdatingLine("QUIP.CFG"), Progress("A"), Progress(longName),
                          Progress("Empty"), NoTaglinesLine("empty.tag"), "\n", kClosingBlank));
