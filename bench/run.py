@@ -302,6 +302,9 @@ def make_data(work):
 def run(work):
     print(f"Machine: {machine()}\n")
     set_files = make_data(work)
+    # The data just written is still going out to disk; measuring while it
+    # does would time the file system's writeback, not the programs.
+    os.sync()
     empty, empty_static = build_floor("empty.c", work, "empty")
     read_loop, _ = build_floor("read_loop.c", work, "read_loop")
     empty = place(empty, work, "empty")

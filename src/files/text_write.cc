@@ -135,6 +135,19 @@ int OpenLockedForAppend(TextFile& file, std::string_view name) {
   return rc;
 }
 
+// Opens the name for writing only, nothing read or cut: a file being
+// created, or a device or FIFO.
+void OpenForWritingOnly(TextFile& file, std::string_view name, int flags) {
+  OsPlace place;
+  int rc = OsOpenForWriting(name, flags, &place, &file.Fd);
+  OsLeavePlace(&place);
+  if (rc != 0) return FailTextOpen(file, rc);
+  file.OwnsFd = true;
+  rc = ClassifyOutput(file);
+  if (rc != 0) return FailTextOpen(file, rc);
+  file.State = TextState::Writing;
+}
+
 }  // namespace
 
 void CreateText(TextFile& file, std::string_view name) {
@@ -143,14 +156,7 @@ void CreateText(TextFile& file, std::string_view name) {
     UseStandardStream(file, STDOUT_FILENO, TextState::Writing);
     return;
   }
-  OsPlace place;
-  int rc = OsOpenForWriting(name, O_WRONLY | O_CREAT | O_APPEND, &place, &file.Fd, 0666);
-  OsLeavePlace(&place);
-  if (rc != 0) return FailTextOpen(file, rc);
-  file.OwnsFd = true;
-  rc = ClassifyOutput(file);
-  if (rc != 0) return FailTextOpen(file, rc);
-  file.State = TextState::Writing;
+  OpenForWritingOnly(file, name, O_WRONLY | O_CREAT | O_APPEND);
 }
 
 void OpenTextAppend(TextFile& file, std::string_view name) {
@@ -163,17 +169,7 @@ void OpenTextAppend(TextFile& file, std::string_view name) {
   // wait for data, and holding it open for reading would keep a FIFO's
   // reader from ever seeing the end.
   OsFileInfo info;
-  if (OsPathInfo(name, &info) && !info.IsRegular) {
-    OsPlace place;
-    int rc = OsOpenForWriting(name, O_WRONLY, &place, &file.Fd);
-    OsLeavePlace(&place);
-    if (rc != 0) return FailTextOpen(file, rc);
-    file.OwnsFd = true;
-    rc = ClassifyOutput(file);
-    if (rc != 0) return FailTextOpen(file, rc);
-    file.State = TextState::Writing;
-    return;
-  }
+  if (OsPathInfo(name, &info) && !info.IsRegular) return OpenForWritingOnly(file, name, O_WRONLY);
   int rc = OpenLockedForAppend(file, name);
   if (rc == 0) rc = OsFileInfoOf(file.Fd, &info);
   // A regular file that turned into something else since the test above.
