@@ -111,7 +111,8 @@ ModelResult ModelDecode(const std::vector<std::string>& args) {
 
 // Which arguments make the run quiet: --quiet and -q as whole arguments
 // anywhere, also after a command, except as the value of /A, /AC, /O or /U
-// (the next argument) or of /C (the next two).
+// (the next argument) or of /C (the next two), or after --collect, whose
+// tagline file and messages every later argument is.
 std::vector<bool> ModelQuietArguments(const std::vector<std::string>& args) {
   std::vector<bool> quiet(args.size(), false);
   std::size_t values = 0;
@@ -121,6 +122,7 @@ std::vector<bool> ModelQuietArguments(const std::vector<std::string>& args) {
       --values;
       continue;
     }
+    if (text == "--collect") break;
     quiet[i] = text == "--quiet" || text == "-q";
     Arg a{text};
     if (a.At(1) != '-' && a.At(1) != '/') continue;
