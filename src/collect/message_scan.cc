@@ -14,8 +14,14 @@ constexpr std::string_view kTaglineMark = "... ";
 // At most this many letters stand before a quote's ">" (" AB> ", " ABC> ").
 constexpr std::size_t kMaxInitials = 3;
 
-TextFile gMessageFile;
-LineBatch gBatch;
+TextFile& MessageFile() {
+  static TextFile value;
+  return value;
+}
+LineBatch& Batch() {
+  static LineBatch value;
+  return value;
+}
 
 bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
@@ -52,13 +58,14 @@ std::string_view TaglineOfMessageLine(std::string_view line) {
 }
 
 void ScanMessage(std::string_view name, Candidates& candidates) {
-  TextFile& file = gMessageFile;
+  TextFile& file = MessageFile();
+  LineBatch& batch = Batch();
   OpenTextRead(file, name);
   CheckFileResult();
   // A mail folder may be large too: its lines are looked at in the buffer.
-  for (ReadLineBatch(file, gBatch); gBatch.Count > 0; ReadLineBatch(file, gBatch)) {
-    for (std::size_t i = 0; i < gBatch.Count; ++i) {
-      std::string_view tagline = TaglineOfMessageLine(BatchLine(gBatch, i));
+  for (ReadLineBatch(file, batch); batch.Count > 0; ReadLineBatch(file, batch)) {
+    for (std::size_t i = 0; i < batch.Count; ++i) {
+      std::string_view tagline = TaglineOfMessageLine(BatchLine(batch, i));
       if (!tagline.empty()) AddCandidate(candidates, tagline);
     }
   }

@@ -9,20 +9,31 @@
 
 namespace {
 
-TextFile gTaglineFile;
-TextFile gFileRead;
-LineBatch gBatch;
+TextFile& TaglineFile() {
+  static TextFile value;
+  return value;
+}
+TextFile& FileRead() {
+  static TextFile value;
+  return value;
+}
+LineBatch& Batch() {
+  static LineBatch value;
+  return value;
+}
 
 void NoteLinesOfFile(TextFile& appended, Candidates& candidates) {
-  OpenTextReadAppended(gFileRead, appended);
+  TextFile& file = FileRead();
+  LineBatch& batch = Batch();
+  OpenTextReadAppended(file, appended);
   CheckFileResult();
   for (;;) {
-    ReadLineBatch(gFileRead, gBatch, &candidates.Filter);
-    if (gBatch.Count == 0) break;
-    NoteFileLines(candidates, gBatch);
+    ReadLineBatch(file, batch, &candidates.Filter);
+    if (batch.Count == 0) break;
+    NoteFileLines(candidates, batch);
   }
   CheckFileResult();
-  CloseText(gFileRead);
+  CloseText(file);
   CheckFileResult();
 }
 
@@ -33,7 +44,7 @@ void AppendNewTaglines(std::string_view path, Candidates& candidates) {
   // lines to compare with.
   if (NameExists(path) && !FileExists(path))
     FailWith("tagline file \"", path, "\" is not a regular file");
-  TextFile& file = gTaglineFile;
+  TextFile& file = TaglineFile();
   CreateMissingText(file, path);
   OpenTextAppend(file, path);
   if (TakeFileResult() != 0) FailWith("could not open tagline file \"", path, "\"");

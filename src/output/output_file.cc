@@ -16,7 +16,10 @@
 
 namespace {
 
-TextFile gOutputFile;
+TextFile& OutputFile() {
+  static TextFile value;
+  return value;
+}
 
 // The last line of the text, without its line end, and the text before it.
 std::string_view TakeLastLine(std::string_view& text) {
@@ -44,7 +47,7 @@ bool StartsWithPeriods() { return ChosenTagline.starts_with("..."); }
 void AppendTagline() {
   const std::string& path = gSettings.OutputPath;
   if (gSettings.DebugMode) ConsoleLine("Adding tagline to \"", path, "\" ...");
-  TextFile& file = gOutputFile;
+  TextFile& file = OutputFile();
   OpenTextAppend(file, path);
   if (TakeFileResult() != 0) FailWith("could not open output file");
   if (HoldsATagline(AppendTail(file))) {
@@ -70,7 +73,7 @@ void WriteTaglineToOutput() {
     AppendTagline();
   } else if (gSettings.CreateOutput) {
     if (gSettings.DebugMode) ConsoleLine("DEBUG: Creating \"", path, "\"");
-    CreateMissingText(gOutputFile, path);
+    CreateMissingText(OutputFile(), path);
     AppendTagline();
   } else if (gSettings.DebugMode && !path.empty()) {
     ConsoleLine("WARNING: output file does not exist and creation not permited");
