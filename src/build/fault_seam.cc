@@ -38,12 +38,12 @@ bool ParseKind(std::string_view name, FaultKind* kind) {
 
 Fault ReadFault() {
   Fault fault;
-  const char* spec = getenv("QUIP_FAULT");
-  if (spec == nullptr) return fault;
+  const char* setting = getenv("QUIP_FAULT");
+  if (setting == nullptr) return fault;
   char kind[16] = {};
   char rest[32] = {};
   long nth = 0;
-  if (std::sscanf(spec, "%15[a-z]:%ld:%31s", kind, &nth, rest) != 3) return fault;
+  if (std::sscanf(setting, "%15[a-z]:%ld:%31s", kind, &nth, rest) != 3) return fault;
   if (!ParseKind(kind, &fault.Kind) || nth < 1) return fault;
   fault.Nth = nth;
   if (std::strncmp(rest, "signal:", 7) == 0)
