@@ -14,15 +14,6 @@ constexpr std::string_view kTaglineMark = "... ";
 // At most this many letters stand before a quote's ">" (" AB> ", " ABC> ").
 constexpr std::size_t kMaxInitials = 3;
 
-TextFile& MessageFile() {
-  static TextFile value;
-  return value;
-}
-LineBatch& Batch() {
-  static LineBatch value;
-  return value;
-}
-
 bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
 std::size_t SkipBlanks(std::string_view line, std::size_t i) {
@@ -58,8 +49,10 @@ std::string_view TaglineOfMessageLine(std::string_view line) {
 }
 
 void ScanMessage(std::string_view name, Candidates& candidates) {
-  TextFile& file = MessageFile();
-  LineBatch& batch = Batch();
+  // Made at their first use: their buffers are large, and a run that does
+  // not collect never touches them.
+  static TextFile file;
+  static LineBatch batch;
   OpenTextRead(file, name);
   CheckFileResult();
   // A mail folder may be large too: its lines are looked at in the buffer.

@@ -9,22 +9,10 @@
 
 namespace {
 
-TextFile& TaglineFile() {
-  static TextFile value;
-  return value;
-}
-TextFile& FileRead() {
-  static TextFile value;
-  return value;
-}
-LineBatch& Batch() {
-  static LineBatch value;
-  return value;
-}
-
 void NoteLinesOfFile(TextFile& appended, Candidates& candidates) {
-  TextFile& file = FileRead();
-  LineBatch& batch = Batch();
+  // Made at their first use: their buffers are large.
+  static TextFile file;
+  static LineBatch batch;
   OpenTextReadAppended(file, appended);
   CheckFileResult();
   for (;;) {
@@ -44,7 +32,7 @@ void AppendNewTaglines(std::string_view path, Candidates& candidates) {
   // lines to compare with.
   if (NameExists(path) && !FileExists(path))
     FailWith("tagline file \"", path, "\" is not a regular file");
-  TextFile& file = TaglineFile();
+  static TextFile file;
   CreateMissingText(file, path);
   OpenTextAppend(file, path);
   if (TakeFileResult() != 0) FailWith("could not open tagline file \"", path, "\"");

@@ -141,6 +141,8 @@ TEST_P(Output, AMessageIsTaggedOnce) {
       {"blank lines after it", TextLines({"Hello", "Old one.", dos, "", ""}), true},
       {"blanks after the credit line", TextLines({"Hello", dos + "  \t"}, "\n"), true},
       {"no final line end", "Hello\n" + dos, true},
+      // Left as it is: not even the end-of-file mark is cut away.
+      {"an end-of-file mark after it", TextLines({"Hello", dos}) + "\x1a junk", true},
       {"two lines after it", TextLines({"Hello", dos, "Old one.", "P.S."}), false},
       {"a credit line inside a line", TextLines({"Hello", "see " + dos}), false},
       {"no credit line", TextLines({"Hello", "Old one."}), false},
