@@ -19,16 +19,43 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <mutex>
 
 namespace {
 
+// The child of fork() runs only async-signal-safe calls until execve: the
+// test process has threads (runs started at once), and another thread may
+// hold the allocator's lock at the moment of the fork, so a malloc in the
+// child could wait for ever. Everything it needs is made beforehand.
 [[noreturn]] void ChildFail(const char* what) {
-  dprintf(2, "test harness: %s: %s\n", what, strerror(errno));
+  const char* reason = strerrordesc_np(errno);
+  const char* parts[] = {"test harness: ", what, ": ", reason, "\n"};
+  for (const char* part : parts) (void)!write(2, part, strlen(part));
   _exit(127);
 }
 
-void StartChild(const std::string& program, const std::vector<std::string>& args,
-                const RunOptions& options, int inFd, int outFd, int errFd) {
+// The argument and environment vectors of execve, made before the fork.
+struct ExecVectors {
+  std::vector<std::string> Strings;
+  std::vector<char*> Argv, Envp;
+};
+
+void MakeExecVectors(const std::string& program, const std::vector<std::string>& args,
+                     const RunOptions& options, ExecVectors* exec) {
+  exec->Strings.push_back(program);
+  for (const std::string& a : args) exec->Strings.push_back(a);
+  std::size_t argc = exec->Strings.size();
+  if (options.SetPath) exec->Strings.push_back("PATH=" + options.PathVariable);
+  exec->Strings.push_back("LANG=C.UTF-8");
+  for (const std::string& e : options.ExtraEnv) exec->Strings.push_back(e);
+  for (std::size_t i = 0; i < exec->Strings.size(); ++i)
+    (i < argc ? exec->Argv : exec->Envp).push_back(exec->Strings[i].data());
+  exec->Argv.push_back(nullptr);
+  exec->Envp.push_back(nullptr);
+}
+
+void StartChild(const ExecVectors& exec, const RunOptions& options, int inFd, int outFd,
+                int errFd) {
   if (options.Terminal) setsid();
   dup2(inFd, 0);
   dup2(outFd, 1);
@@ -47,20 +74,7 @@ void StartChild(const std::string& program, const std::vector<std::string>& args
   if (options.Unprivileged) {
     if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0) ChildFail("setuid");
   }
-  std::vector<std::string> env;
-  if (options.SetPath) env.push_back("PATH=" + options.PathVariable);
-  env.push_back("LANG=C.UTF-8");
-  for (const std::string& e : options.ExtraEnv) env.push_back(e);
-  std::vector<char*> envp;
-  for (std::string& e : env) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  std::vector<std::string> argvStore;
-  argvStore.push_back(program);
-  for (const std::string& a : args) argvStore.push_back(a);
-  std::vector<char*> argv;
-  for (std::string& a : argvStore) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  execve(program.c_str(), argv.data(), envp.data());
+  execve(exec.Argv[0], exec.Argv.data(), exec.Envp.data());
   ChildFail("execve");
 }
 
@@ -107,10 +121,11 @@ RunResult RunProcess(const std::string& program, const std::vector<std::string>&
     filler = FillPipe(outPipe, static_cast<std::size_t>(options.OutputRoom));
     child.OutFull = filler + static_cast<std::size_t>(options.OutputRoom);
   }
-  const std::string binary = options.Unprivileged ? ReachableCopyOf(program) : program;
+  ExecVectors exec;
+  MakeExecVectors(options.Unprivileged ? ReachableCopyOf(program) : program, args, options, &exec);
   pid_t pid = fork();
   if (pid == 0)
-    StartChild(binary, args, options, options.Terminal ? slave : inPipe[0], outPipe[1], errPipe[1]);
+    StartChild(exec, options, options.Terminal ? slave : inPipe[0], outPipe[1], errPipe[1]);
   close(inPipe[0]);
   close(outPipe[1]);
   close(errPipe[1]);
@@ -204,6 +219,9 @@ ReachableDir gReachable;
 }  // namespace
 
 std::string ReachableCopyOf(const std::string& program) {
+  // Runs started at once on threads of their own may ask together.
+  static std::mutex guard;
+  std::lock_guard<std::mutex> held(guard);
   auto found = gReachable.Copies.find(program);
   if (found != gReachable.Copies.end()) return found->second;
   if (gReachable.Path.empty()) {
