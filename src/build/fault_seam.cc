@@ -8,6 +8,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
@@ -23,7 +24,6 @@ struct Fault {
   long Nth = 0;
   int Errno = 0;
   int Signal = 0;
-  long Seen = 0;
 };
 
 bool ParseKind(std::string_view name, FaultKind* kind) {
@@ -69,12 +69,16 @@ void LogFired(const Fault& fault) {
 }  // namespace
 
 bool FaultFires(FaultKind kind) {
-  static Fault fault = ReadFault();
-  if (!fault.Armed || kind != fault.Kind || ++fault.Seen != fault.Nth) return false;
+  static const Fault fault = ReadFault();
+  // Parts of a count read at once on threads of their own.
+  static std::atomic<long> seen{0};
+  if (!fault.Armed || kind != fault.Kind || ++seen != fault.Nth) return false;
   int saved = errno;
   LogFired(fault);
   if (fault.Signal > 0) {
-    raise(fault.Signal);
+    // To the process, not to this thread: a thread that reads a part of a
+    // count takes no signal, and the run's own thread must get it.
+    kill(getpid(), fault.Signal);
     errno = saved;
     return false;
   }

@@ -5,15 +5,19 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <atomic>
+
 extern char** environ;
 
 namespace {
 
-volatile sig_atomic_t gBreakPressed = 0;
+// Set by the handler, looked at by every thread that reads a part of a count.
+std::atomic<bool> gBreakPressed{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
 struct sigaction gInheritedInt;
 bool gIntChanged = false;  // SIGINT no longer has the disposition it came with
 
-void NoteBreak(int) { gBreakPressed = 1; }
+void NoteBreak(int) { gBreakPressed = true; }
 
 void WriteAllTo(int fd, std::string_view bytes) {
   const char* p = bytes.data();
@@ -72,7 +76,7 @@ void BreakRestoreInherited() {
   gIntChanged = false;
 }
 
-bool BreakWasPressed() { return gBreakPressed != 0; }
+bool BreakWasPressed() { return gBreakPressed; }
 
 void ProcessSetup() {
   signal(SIGPIPE, SIG_IGN);

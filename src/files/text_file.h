@@ -120,6 +120,15 @@ std::string ReadLine(TextFile& file, std::size_t capacity);
 /// many were skipped. Skipping n lines moves as n calls of ReadLine would.
 std::uint64_t SkipLines(TextFile& file, std::uint64_t count);
 
+/// Counts the lines left, as SkipLines(file, limit) would, and leaves the
+/// file at the end of its data. A large regular file is read in parts at
+/// once, on as many processors as help (text_count.cc).
+std::uint64_t CountLinesLeft(TextFile& file, std::uint64_t limit);
+
+/// The same in exactly `parts` parts (1: one pass, as SkipLines), whatever
+/// their size: CountLinesLeft's choice made by the caller.
+std::uint64_t CountLinesInParts(TextFile& file, int parts, std::uint64_t limit);
+
 /// True when the data is used up: no byte left, or the next byte is Ctrl-Z.
 bool TextAtEnd(TextFile& file);
 

@@ -1,0 +1,81 @@
+// A large tagline file is counted in parts at once, on as many processors
+// as the run may use: the count is the count of one pass, and a read that
+// fails in any part fails the run as it always did, leaving the
+// configuration as it was.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "e2e/e2e_fixture.h"
+#include "e2e/fault_fixture.h"
+
+namespace {
+
+using fault::StrayNewFiles;
+using fault::WriteRepeated;
+
+// 24 MB of lines with every kind of line end, then a last line without one
+// and an end-of-file mark; the lines after the mark are no data. A block
+// of 3 lines has an odd length, so the parts' edges fall in every place of
+// a line, a CR LF among them, whatever the number of parts.
+const std::string kBlock = "one tagline\r\nanother\nand a third\r";
+constexpr std::size_t kBlocks = 24 * 1000 * 1000 / 33;
+const std::string kTail =
+    "the last, unended\x1A"
+    "after the mark\r\nand more\r\n";
+constexpr std::int32_t kLines = 3 * kBlocks + 1;
+
+class CountInParts : public testing::TestWithParam<ProgramIdentity> {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(kBlock.size() % 2, 1u);
+    ASSERT_TRUE(WriteRepeated(dir.File("big.tag"), kBlock, kBlocks, kTail));
+    dir.Write("QUIP.CFG", kStale);
+  }
+
+  const std::string kStale = EntryRecord("Big", "big.tag", 7);
+  RunDir dir;
+};
+
+TEST_P(CountInParts, UpdateCountsWhatOnePassCounts) {
+  RunResult run = dir.Run(GetParam(), {"/U", "QUIP.CFG"});
+  EXPECT_EQ(run.Status, 0) << run.Out << run.Err;
+  EXPECT_EQ(dir.Read("QUIP.CFG"), EntryRecord("Big", "big.tag", kLines));
+  // The compiler counts the same way.
+  dir.Write("big.txt", "Big\nbig.tag\n0\n");
+  run = dir.Run(GetParam(), {"/C", "big.txt", "NEW.CFG"});
+  EXPECT_EQ(run.Status, 0) << run.Out << run.Err;
+  EXPECT_EQ(dir.Read("NEW.CFG"), EntryRecord("Big", "big.tag", kLines));
+}
+
+TEST_P(CountInParts, AReadThatFailsInAnyPartLeavesTheConfigurationAsItWas) {
+  // Read 1 is the configuration's; the tagline file takes about 185 more,
+  // whose order among the parts differs from run to run: the outcome never
+  // does.
+  for (int n : {2, 3, 60, 120, 170}) {
+    for (const char* fault : {"5", "signal:15"}) {
+      SCOPED_TRACE(Cat("read ", std::to_string(n), " fails with ", fault));
+      std::string log = dir.File("fault.log");
+      unlink(log.c_str());
+      RunOptions options;
+      options.Cwd = dir.Path;
+      options.ExtraEnv = {Cat("QUIP_FAULT=read:", std::to_string(n), ":", fault),
+                          Cat("QUIP_FAULT_LOG=", log)};
+      RunResult run = RunProcess(GetParam().Faults, {"/U", "QUIP.CFG"}, options);
+      ASSERT_TRUE(dir.Exists("fault.log")) << "the run made fewer reads";
+      if (fault[0] == 's') {
+        EXPECT_EQ(run.Signal, 15) << run.Out << run.Err;
+      } else {
+        ExpectRuntimeError(GetParam(), run, 5, std::nullopt);
+      }
+      EXPECT_EQ(dir.Read("QUIP.CFG"), kStale);
+      EXPECT_EQ(StrayNewFiles(dir.Path), std::vector<std::string>{});
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Both, CountInParts, testing::Values(kQuip, kQuip2), IdentityName());
+
+}  // namespace
