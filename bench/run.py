@@ -246,7 +246,7 @@ def main():
         shutil.rmtree(work, ignore_errors=True)
 
 
-def make_data(work):
+def make_typical_data(work):
     print("Generating data ...", file=sys.stderr)
     # A typical setup: three sets of 1000 taglines (about 55 KB each), and the
     # same sayings as an indexed fortune collection and as one file for shuf.
@@ -268,6 +268,10 @@ def make_data(work):
     one = record("Typical 0", "typ0.tag", 1000)
     write_config(os.path.join(work, "one.cfg"), [one])
     write_config(os.path.join(work, "many.cfg"), [one] * 256)
+
+
+def make_large_data(work):
+    print("Generating large files ...", file=sys.stderr)
     # 100 MB whose quantity has gone stale: 10 and 100 times its line count.
     write_file(os.path.join(work, "stale.tag"), 100 * MB, "\r\n", seed=7)
     lines = count_lines(os.path.join(work, "stale.tag"))
@@ -295,15 +299,16 @@ def make_data(work):
     write_file(os.path.join(work, "small.tag"), 1 * MB, "\r\n", seed=30)
     write_config(os.path.join(work, "small.cfg"), [record("Small", "small.tag", 0)])
     write_config(os.path.join(work, "empty.cfg"), [])
-    warm([os.path.join(work, n) for n in set_files + ["draw.tag", "stale.tag", "small.tag"]])
     return set_files
 
 
 def run(work):
     print(f"Machine: {machine()}\n")
-    set_files = make_data(work)
-    # The data just written is still going out to disk; measuring while it
-    # does would time the file system's writeback, not the programs.
+    # The runs of milliseconds are measured before the large files are
+    # made: writing hundreds of megabytes leaves the kernel reclaiming and
+    # writing back for a while, which makes every page fault dearer, and a
+    # draw takes more of them than the empty program.
+    make_typical_data(work)
     os.sync()
     empty, empty_static = build_floor("empty.c", work, "empty")
     read_loop, _ = build_floor("read_loop.c", work, "read_loop")
@@ -358,6 +363,12 @@ def run(work):
     for name in ("quip2", "quip"):
         table.add(f"`{name} /AC`, 256 entries", times, f"{name} many", f"{name} one",
                   "the same, 1 entry", 1.05)
+
+    set_files = make_large_data(work)
+    # The data just written is still going out to disk; measuring while it
+    # does would time the file system's writeback, not the programs.
+    os.sync()
+    warm([os.path.join(work, n) for n in set_files + ["draw.tag", "stale.tag", "small.tag"]])
 
     # Stale quantities over 100 MB: quip2 draws among all 32 bits of the
     # quantity (quip among its low 16 bits, which fall inside the file).

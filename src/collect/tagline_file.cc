@@ -1,26 +1,52 @@
 #include "collect/tagline_file.h"
 
+#include <memory>
+#include <vector>
+
 #include "files/append_lines.h"
 #include "files/file_exists.h"
 #include "files/file_result.h"
 #include "files/line_views.h"
 #include "files/text_file.h"
+#include "files/text_parts.h"
 #include "run/run_control.h"
 
 namespace {
 
+// What the parts of the file, read at once, each found.
+struct PartNotes {
+  const Candidates* Notes = nullptr;
+  std::vector<std::vector<bool>> Present;  // by part
+};
+
+void NotePart(TextFile& part, int index, void* data) {
+  auto* notes = static_cast<PartNotes*>(data);
+  std::vector<bool>& present = notes->Present[static_cast<std::size_t>(index)];
+  auto batch = std::make_unique<LineBatch>();
+  for (;;) {
+    ReadLineBatch(part, *batch, &notes->Notes->Filter);
+    if (batch->Count == 0) break;
+    NoteFileLines(*notes->Notes, *batch, present);
+  }
+}
+
 void NoteLinesOfFile(TextFile& appended, Candidates& candidates) {
-  // Made at their first use: their buffers are large.
+  // Made at its first use: its buffer is large.
   static TextFile file;
-  static LineBatch batch;
   OpenTextReadAppended(file, appended);
   CheckFileResult();
-  for (;;) {
-    ReadLineBatch(file, batch, &candidates.Filter);
-    if (batch.Count == 0) break;
-    NoteFileLines(candidates, batch);
-  }
+  int parts = TextPartsWorth(file);
+  PartNotes notes;
+  notes.Notes = &candidates;
+  notes.Present.assign(static_cast<std::size_t>(parts),
+                       std::vector<bool>(candidates.Found.size(), false));
+  int read = ReadTextInParts(file, parts, NotePart, &notes);
   CheckFileResult();
+  for (int i = 0; i < read; ++i) {
+    const std::vector<bool>& present = notes.Present[static_cast<std::size_t>(i)];
+    for (std::size_t k = 0; k < present.size(); ++k)
+      if (present[k]) candidates.Present[k] = true;
+  }
   CloseText(file);
   CheckFileResult();
 }

@@ -5,6 +5,7 @@
 #include "files/error_numbers.h"
 #include "files/file_result.h"
 #include "files/text_file.h"
+#include "files/text_parts.h"
 
 namespace {
 

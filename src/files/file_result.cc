@@ -3,8 +3,10 @@
 #include "run/run_control.h"
 
 namespace {
-int gFileResult = 0;
-}
+// Each thread's own: the parts of a file read at once (text_parts.h) each
+// fail on their own, and the run reports the first in file order.
+thread_local int gFileResult = 0;
+}  // namespace
 
 void SetFileResult(int number) {
   if (number != 0) gFileResult = number;

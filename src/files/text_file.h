@@ -70,8 +70,13 @@ struct TextFile {
   off_t OldSize = 0;         // the file's size when it was opened
   std::string OldBytes;      // its bytes from AppendStart to OldSize (the mark and after)
   std::string Tail;          // up to kLineEndWindow bytes before AppendStart
-  std::size_t Pos = 0;       // reading: next byte; writing: unused
-  std::size_t Len = 0;       // bytes held in Buffer
+  // A part of a file read at once with other parts (text_parts.h): read at
+  // explicit offsets up to where the part ends; a break stops it.
+  bool IsPart = false;
+  off_t PartAt = 0;     // the offset of its next read
+  off_t PartEnd = -1;   // where it ends, or -1: at the end of the file
+  std::size_t Pos = 0;  // reading: next byte; writing: unused
+  std::size_t Len = 0;  // bytes held in Buffer
   unsigned char Buffer[kTextBufferSize];
 };
 
@@ -120,14 +125,8 @@ std::string ReadLine(TextFile& file, std::size_t capacity);
 /// many were skipped. Skipping n lines moves as n calls of ReadLine would.
 std::uint64_t SkipLines(TextFile& file, std::uint64_t count);
 
-/// Counts the lines left, as SkipLines(file, limit) would, and leaves the
-/// file at the end of its data. A large regular file is read in parts at
-/// once, on as many processors as help (text_count.cc).
-std::uint64_t CountLinesLeft(TextFile& file, std::uint64_t limit);
-
-/// The same in exactly `parts` parts (1: one pass, as SkipLines), whatever
-/// their size: CountLinesLeft's choice made by the caller.
-std::uint64_t CountLinesInParts(TextFile& file, int parts, std::uint64_t limit);
+/// True when reading stopped at a Ctrl-Z, which ends the data.
+bool TextStoppedAtMark(const TextFile& file);
 
 /// True when the data is used up: no byte left, or the next byte is Ctrl-Z.
 bool TextAtEnd(TextFile& file);

@@ -1,7 +1,7 @@
-// A large tagline file is counted in parts at once, on as many processors
-// as the run may use: the count is the count of one pass, and a read that
-// fails in any part fails the run as it always did, leaving the
-// configuration as it was.
+// A large tagline file is read in parts at once, on as many processors as
+// the run may use: a count is the count of one pass, --collect finds what
+// one pass finds, and a read that fails in any part fails the run as it
+// always did, leaving the files as they were.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -74,6 +74,53 @@ TEST_P(CountInParts, AReadThatFailsInAnyPartLeavesTheConfigurationAsItWas) {
       EXPECT_EQ(StrayNewFiles(dir.Path), std::vector<std::string>{});
     }
   }
+}
+
+TEST_P(CountInParts, CollectFindsTheTaglinesOfEveryPartUpToTheMark) {
+  // A known tagline after each megabyte of lines, with every kind of line
+  // end and blanks at the end; one after the end-of-file mark is no line of
+  // the file.
+  const char* ends[] = {"\r\n", "\n", "\r", "  \t\r\n"};
+  std::string file;
+  std::vector<std::string> message = {"Hello"};
+  for (int i = 0; i < 24; ++i) {
+    while (file.size() < static_cast<std::size_t>(i + 1) * 1000 * 1000) file += kBlock;
+    std::string known = Cat("Known tagline ", std::to_string(i));
+    file += Cat(known, ends[i % 4]);
+    message.push_back(Cat("... ", known));
+  }
+  file +=
+      "Before the mark\x1A"
+      "After the mark\r\n";
+  message.push_back("... Before the mark");
+  message.push_back("... After the mark");
+  message.push_back(" AB> ... New one");
+  dir.Write("tags.txt", file);
+  dir.Write("msg.txt", TextLines(message));
+  // A read of the tagline file that fails in any part changes nothing.
+  for (int n : {60, 120}) {
+    RunOptions options;
+    options.Cwd = dir.Path;
+    options.ExtraEnv = {Cat("QUIP_FAULT=read:", std::to_string(n), ":5")};
+    RunResult failed = RunProcess(GetParam().Faults, {"--collect", "tags.txt", "msg.txt"}, options);
+    ExpectRuntimeError(GetParam(), failed, 5, std::nullopt);
+    EXPECT_TRUE(dir.Read("tags.txt") == file) << "read " << n << " failed, and tags.txt changed";
+  }
+  RunResult run = dir.Run(GetParam(), {"--collect", "tags.txt", "msg.txt"});
+  EXPECT_EQ(run.Status, 0) << run.Err;
+  EXPECT_EQ(run.Out,
+            Screen(GetParam(),
+                   {"Added: After the mark", "Added: New one",
+                    "2 taglines added to \"tags.txt\", 25 already there, run /U to count them"}))
+      << run.Out;
+  // Compared whole without a diff, which would take memory by the square
+  // of 24 MB when they differ.
+  const std::string now = dir.Read("tags.txt");
+  const std::string want =
+      Cat(file.substr(0, file.find('\x1A')), "\r\nAfter the mark\r\nNew one\r\n");
+  EXPECT_TRUE(now == want) << "tags.txt holds " << now.size() << " bytes, not " << want.size()
+                           << "; it ends with "
+                           << testing::PrintToString(now.substr(now.size() - 40));
 }
 
 INSTANTIATE_TEST_SUITE_P(Both, CountInParts, testing::Values(kQuip, kQuip2), IdentityName());

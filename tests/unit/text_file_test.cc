@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "files/file_result.h"
+#include "files/text_parts.h"
 #include "support/line_model.h"
 #include "support/temp_dir.h"
 

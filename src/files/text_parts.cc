@@ -1,0 +1,175 @@
+#include "files/text_parts.h"
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "build/posix_files.h"
+#include "build/posix_threads.h"
+#include "files/file_result.h"
+#include "files/line_scan.h"
+#include "run/console.h"
+
+namespace {
+
+// Below this many bytes a part would cost more in starting a thread (about
+// 50 us) than it saves; a part of this size takes about a millisecond.
+constexpr off_t kLeastPartBytes = 8 * 1024 * 1024;
+
+// Beyond four parts the memory's own speed is the limit.
+constexpr int kMostParts = 4;
+
+// Where the next byte of a file open for reading lies in the file.
+off_t NextByteAt(const TextFile& file) {
+  return static_cast<off_t>(file.BytesRead - (file.Len - file.Pos));
+}
+
+// A part starts at most this far after where it would start by size: a
+// longer line there (a file with no line ends at all, say) leaves the parts
+// fewer.
+constexpr off_t kMostStartSearch = 64 * 1024;
+
+// The first start of a line at or after `at` (at > 0): the byte after an
+// LF, after a CR that no LF follows, or after a CR LF. -1 when there is
+// none within kMostStartSearch or the data ends first (a Ctrl-Z, the end
+// of the file); -1 with the failure in *rc when a read fails.
+off_t LineStartFrom(int fd, off_t at, int* rc) {
+  unsigned char window[4096];
+  for (off_t q = at - 1; q < at + kMostStartSearch;) {
+    std::size_t got = 0;
+    *rc = OsReadAt(fd, window, sizeof window, q, &got);
+    if (*rc != 0 || got == 0) return -1;
+    std::size_t i = FindLineByte(window, got);
+    if (i == got) {
+      q += static_cast<off_t>(got);
+      continue;
+    }
+    off_t end = q + static_cast<off_t>(i);
+    if (window[i] == kEndOfFileMark) return -1;
+    if (window[i] == kLineFeed) return end + 1;
+    unsigned char next = 0;
+    if (i + 1 < got) {
+      next = window[i + 1];
+    } else if ((*rc = OsReadAt(fd, &next, 1, end + 1, &got)) != 0 || got == 0) {
+      return -1;
+    }
+    return next == kLineFeed ? end + 2 : end + 1;
+  }
+  return -1;
+}
+
+struct PartRun {
+  void (*Work)(TextFile& part, int index, void* data) = nullptr;
+  void* Data = nullptr;
+  const TextFile* Whole = nullptr;
+  std::vector<off_t> Starts;  // of each part; the last part runs on to the end
+  std::vector<std::unique_ptr<TextFile>> Files;
+  std::vector<int> Results;  // each part's FileResult
+  std::vector<char> Marked;  // each part's data ended at a Ctrl-Z (a byte each: threads set them)
+};
+
+void OpenPart(TextFile& part, const TextFile& whole, off_t from, off_t to) {
+  part.Fd = whole.Fd;
+  part.State = TextState::Reading;
+  part.IsPart = true;
+  part.PartAt = from;
+  part.PartEnd = to;
+}
+
+void RunPart(void* data, int index) {
+  auto* run = static_cast<PartRun*>(data);
+  auto k = static_cast<std::size_t>(index);
+  TextFile& part = *run->Files[k];
+  off_t to = k + 1 < run->Starts.size() ? run->Starts[k + 1] : -1;
+  OpenPart(part, *run->Whole, run->Starts[k], to);
+  run->Work(part, index, run->Data);
+  run->Marked[k] = TextStoppedAtMark(part) ? 1 : 0;
+  // FileResult is the thread's own.
+  run->Results[k] = TakeFileResult();
+  CloseText(part);
+  TakeFileResult();
+}
+
+// The starts of at most `parts` parts of about equal size from `from` on;
+// a failed read leaves its number in *rc.
+std::vector<off_t> PartStarts(int fd, off_t from, off_t size, int parts, int* rc) {
+  std::vector<off_t> starts = {from};
+  off_t span = size - from;
+  for (int i = 1; i < parts; ++i) {
+    off_t start =
+        LineStartFrom(fd, std::max({from + span * i / parts, starts.back(), off_t{1}}), rc);
+    if (start < 0) break;
+    starts.push_back(start);
+  }
+  return starts;
+}
+
+}  // namespace
+
+int TextPartsWorth(TextFile& file) {
+  OsFileInfo info;
+  if (TextAtEnd(file) || !file.OwnsFd || OsFileInfoOf(file.Fd, &info) != 0 || !info.IsRegular)
+    return 1;
+  off_t worth = (info.Size - NextByteAt(file)) / kLeastPartBytes;
+  return static_cast<int>(
+      std::clamp<off_t>(worth, 1, std::min(kMostParts, OsProcessorsAvailable())));
+}
+
+int ReadTextInParts(TextFile& whole, int parts, void (*work)(TextFile& part, int index, void* data),
+                    void* data) {
+  OsFileInfo info;
+  // The first read passes over a byte-order mark.
+  bool split = parts > 1 && PendingFileResult() == 0 && !TextAtEnd(whole) && whole.OwnsFd &&
+               OsFileInfoOf(whole.Fd, &info) == 0 && info.IsRegular;
+  if (!split) {
+    work(whole, 0, data);
+    return 1;
+  }
+  PartRun run;
+  run.Work = work;
+  run.Data = data;
+  run.Whole = &whole;
+  int rc = 0;
+  run.Starts = PartStarts(whole.Fd, NextByteAt(whole), info.Size, parts, &rc);
+  if (rc != 0) {
+    // The same bytes would fail the pass that reads them.
+    SetFileResult(rc);
+    return 0;
+  }
+  std::size_t count = run.Starts.size();
+  for (std::size_t i = 0; i < count; ++i) run.Files.push_back(std::make_unique<TextFile>());
+  run.Results.assign(count, 0);
+  run.Marked.assign(count, 0);
+  OsRunParts(static_cast<int>(count), RunPart, &run);
+  ActOnPendingBreak();
+  whole.Pos = whole.Len = 0;
+  whole.AtPhysicalEnd = true;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (run.Results[i] != 0) {
+      SetFileResult(run.Results[i]);
+      return static_cast<int>(i + 1);
+    }
+    if (run.Marked[i]) return static_cast<int>(i + 1);
+  }
+  return static_cast<int>(count);
+}
+
+namespace {
+
+void CountPart(TextFile& part, int index, void* data) {
+  static_cast<std::uint64_t*>(data)[index] = SkipLines(part, UINT64_MAX);
+}
+
+}  // namespace
+
+std::uint64_t CountLinesLeft(TextFile& file, std::uint64_t limit) {
+  return CountLinesInParts(file, TextPartsWorth(file), limit);
+}
+
+std::uint64_t CountLinesInParts(TextFile& file, int parts, std::uint64_t limit) {
+  std::vector<std::uint64_t> lines(static_cast<std::size_t>(std::max(parts, 1)), 0);
+  int counted = ReadTextInParts(file, parts, CountPart, lines.data());
+  std::uint64_t total = 0;
+  for (int i = 0; i < counted; ++i) total += lines[static_cast<std::size_t>(i)];
+  return std::min(total, limit);
+}
