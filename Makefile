@@ -51,7 +51,11 @@ bench: all
 # Every test again with AddressSanitizer and UndefinedBehaviorSanitizer; any
 # report fails the run.
 SANITIZE_BUILD ?= build-sanitize
-SANITIZE_FLAGS = -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
+# g++ 12 with the sanitizers reports -Wmaybe-uninitialized inside
+# libstdc++'s own <regex>, which the tests use; the ordinary build keeps the
+# warning and is free of it.
+SANITIZE_FLAGS = -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer \
+  -Wno-maybe-uninitialized
 check-sanitize:
 	$(CMAKE) -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUIP_STATIC=OFF \
 	  -DQUIP_BUILD_BENCHMARKS=OFF -DQUIP_SANITIZE=ON "-DCMAKE_CXX_FLAGS=$(SANITIZE_FLAGS)"
