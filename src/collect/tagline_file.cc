@@ -22,7 +22,7 @@ struct PartNotes {
 void NotePart(TextFile& part, int index, void* data) {
   auto* notes = static_cast<PartNotes*>(data);
   std::vector<bool>& present = notes->Present[static_cast<std::size_t>(index)];
-  auto batch = std::make_unique<LineBatch>();
+  std::unique_ptr<LineBatch> batch(new LineBatch);  // its spans as they come
   for (;;) {
     ReadLineBatch(part, *batch, &notes->Notes->Filter);
     if (batch->Count == 0) break;

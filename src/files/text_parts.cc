@@ -137,7 +137,9 @@ int ReadTextInParts(TextFile& whole, int parts, void (*work)(TextFile& part, int
     return 0;
   }
   std::size_t count = run.Starts.size();
-  for (std::size_t i = 0; i < count; ++i) run.Files.push_back(std::make_unique<TextFile>());
+  // Default-initialised, not value-initialised: the buffers are left as
+  // they come, so a page is touched only when a read fills it.
+  for (std::size_t i = 0; i < count; ++i) run.Files.emplace_back(new TextFile);
   run.Results.assign(count, 0);
   run.Marked.assign(count, 0);
   OsRunParts(static_cast<int>(count), RunPart, &run);
