@@ -5,19 +5,15 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <atomic>
-
 extern char** environ;
 
 namespace {
 
-// Set by the handler, looked at by every thread that reads a part of a count.
-std::atomic<bool> gBreakPressed{false};
-static_assert(std::atomic<bool>::is_always_lock_free);
+volatile sig_atomic_t gBreakPressed = 0;
 struct sigaction gInheritedInt;
 bool gIntChanged = false;  // SIGINT no longer has the disposition it came with
 
-void NoteBreak(int) { gBreakPressed = true; }
+void NoteBreak(int) { gBreakPressed = 1; }
 
 void WriteAllTo(int fd, std::string_view bytes) {
   const char* p = bytes.data();
@@ -76,7 +72,7 @@ void BreakRestoreInherited() {
   gIntChanged = false;
 }
 
-bool BreakWasPressed() { return gBreakPressed; }
+bool BreakWasPressed() { return gBreakPressed != 0; }
 
 void ProcessSetup() {
   signal(SIGPIPE, SIG_IGN);

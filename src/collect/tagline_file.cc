@@ -13,21 +13,25 @@
 
 namespace {
 
-// What the parts of the file, read at once, each found.
-struct PartNotes {
-  const Candidates* Notes = nullptr;
-  std::vector<std::vector<bool>> Present;  // by part
-};
-
-void NotePart(TextFile& part, int index, void* data) {
-  auto* notes = static_cast<PartNotes*>(data);
-  std::vector<bool>& present = notes->Present[static_cast<std::size_t>(index)];
+// A part notes the candidates it holds in its output, a byte for each.
+void NotePart(TextFile& part, int, void* data, void* output) {
+  const auto& candidates = *static_cast<const Candidates*>(data);
+  std::vector<bool> present(candidates.Found.size(), false);
   std::unique_ptr<LineBatch> batch(new LineBatch);  // its spans as they come
   for (;;) {
-    ReadLineBatch(part, *batch, &notes->Notes->Filter);
+    ReadLineBatch(part, *batch, &candidates.Filter);
     if (batch->Count == 0) break;
-    NoteFileLines(*notes->Notes, *batch, present);
+    NoteFileLines(candidates, *batch, present);
   }
+  auto* found = static_cast<unsigned char*>(output);
+  for (std::size_t k = 0; k < present.size(); ++k) found[k] = present[k] ? 1 : 0;
+}
+
+void JoinNotes(int, const void* output, void* data) {
+  auto& candidates = *static_cast<Candidates*>(data);
+  const auto* found = static_cast<const unsigned char*>(output);
+  for (std::size_t k = 0; k < candidates.Present.size(); ++k)
+    if (found[k] != 0) candidates.Present[k] = true;
 }
 
 void NoteLinesOfFile(TextFile& appended, Candidates& candidates) {
@@ -35,18 +39,9 @@ void NoteLinesOfFile(TextFile& appended, Candidates& candidates) {
   static TextFile file;
   OpenTextReadAppended(file, appended);
   CheckFileResult();
-  int parts = TextPartsWorth(file);
-  PartNotes notes;
-  notes.Notes = &candidates;
-  notes.Present.assign(static_cast<std::size_t>(parts),
-                       std::vector<bool>(candidates.Found.size(), false));
-  int read = ReadTextInParts(file, parts, NotePart, &notes);
+  ReadTextInParts(file, TextPartsWorth(file), candidates.Found.size(), NotePart, JoinNotes,
+                  &candidates);
   CheckFileResult();
-  for (int i = 0; i < read; ++i) {
-    const std::vector<bool>& present = notes.Present[static_cast<std::size_t>(i)];
-    for (std::size_t k = 0; k < present.size(); ++k)
-      if (present[k]) candidates.Present[k] = true;
-  }
   CloseText(file);
   CheckFileResult();
 }

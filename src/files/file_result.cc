@@ -3,10 +3,8 @@
 #include "run/run_control.h"
 
 namespace {
-// Each thread's own: the parts of a file read at once (text_parts.h) each
-// fail on their own, and the run reports the first in file order.
-thread_local int gFileResult = 0;
-}  // namespace
+int gFileResult = 0;
+}
 
 void SetFileResult(int number) {
   if (number != 0) gFileResult = number;

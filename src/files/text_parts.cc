@@ -1,11 +1,12 @@
 #include "files/text_parts.h"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <vector>
 
 #include "build/posix_files.h"
-#include "build/posix_threads.h"
+#include "build/posix_parts.h"
 #include "files/file_result.h"
 #include "files/line_scan.h"
 #include "run/console.h"
@@ -58,14 +59,20 @@ off_t LineStartFrom(int fd, off_t at, int* rc) {
   return -1;
 }
 
+// What every part leaves in its output before the caller's bytes.
+struct PartHeader {
+  int Result = 0;       // its FileResult
+  bool Marked = false;  // its data ended at a Ctrl-Z
+};
+
+// The caller's bytes start a word after the header.
+constexpr std::size_t kHeaderBytes = (sizeof(PartHeader) + 15) / 16 * 16;
+
 struct PartRun {
-  void (*Work)(TextFile& part, int index, void* data) = nullptr;
+  void (*Work)(TextFile& part, int index, void* data, void* output) = nullptr;
   void* Data = nullptr;
   const TextFile* Whole = nullptr;
   std::vector<off_t> Starts;  // of each part; the last part runs on to the end
-  std::vector<std::unique_ptr<TextFile>> Files;
-  std::vector<int> Results;  // each part's FileResult
-  std::vector<char> Marked;  // each part's data ended at a Ctrl-Z (a byte each: threads set them)
 };
 
 void OpenPart(TextFile& part, const TextFile& whole, off_t from, off_t to) {
@@ -76,18 +83,25 @@ void OpenPart(TextFile& part, const TextFile& whole, off_t from, off_t to) {
   part.PartEnd = to;
 }
 
-void RunPart(void* data, int index) {
+void RunPart(void* data, int index, void* output) {
   auto* run = static_cast<PartRun*>(data);
   auto k = static_cast<std::size_t>(index);
-  TextFile& part = *run->Files[k];
+  // Default-initialised, not value-initialised: the buffer is left as it
+  // comes, so a page is touched only when a read fills it.
+  std::unique_ptr<TextFile> part(new TextFile);
   off_t to = k + 1 < run->Starts.size() ? run->Starts[k + 1] : -1;
-  OpenPart(part, *run->Whole, run->Starts[k], to);
-  run->Work(part, index, run->Data);
-  run->Marked[k] = TextStoppedAtMark(part) ? 1 : 0;
-  // FileResult is the thread's own.
-  run->Results[k] = TakeFileResult();
-  CloseText(part);
+  OpenPart(*part, *run->Whole, run->Starts[k], to);
+  // A part run in the calling process starts with no failure of its own.
+  int before = TakeFileResult();
+  auto* bytes = static_cast<unsigned char*>(output);
+  run->Work(*part, index, run->Data, bytes + kHeaderBytes);
+  PartHeader header;
+  header.Marked = TextStoppedAtMark(*part);
+  header.Result = TakeFileResult();
+  CloseText(*part);
   TakeFileResult();
+  SetFileResult(before);
+  std::memcpy(bytes, &header, sizeof header);
 }
 
 // The starts of at most `parts` parts of about equal size from `from` on;
@@ -115,51 +129,60 @@ int TextPartsWorth(TextFile& file) {
       std::clamp<off_t>(worth, 1, std::min(kMostParts, OsProcessorsAvailable())));
 }
 
-int ReadTextInParts(TextFile& whole, int parts, void (*work)(TextFile& part, int index, void* data),
-                    void* data) {
+void ReadTextInParts(TextFile& whole, int parts, std::size_t bytes,
+                     void (*work)(TextFile& part, int index, void* data, void* output),
+                     void (*join)(int index, const void* output, void* data), void* data) {
   OsFileInfo info;
   // The first read passes over a byte-order mark.
   bool split = parts > 1 && PendingFileResult() == 0 && !TextAtEnd(whole) && whole.OwnsFd &&
                OsFileInfoOf(whole.Fd, &info) == 0 && info.IsRegular;
-  if (!split) {
-    work(whole, 0, data);
-    return 1;
-  }
   PartRun run;
-  run.Work = work;
-  run.Data = data;
-  run.Whole = &whole;
   int rc = 0;
-  run.Starts = PartStarts(whole.Fd, NextByteAt(whole), info.Size, parts, &rc);
+  if (split) run.Starts = PartStarts(whole.Fd, NextByteAt(whole), info.Size, parts, &rc);
   if (rc != 0) {
     // The same bytes would fail the pass that reads them.
     SetFileResult(rc);
-    return 0;
+    return;
   }
-  std::size_t count = run.Starts.size();
-  // Default-initialised, not value-initialised: the buffers are left as
-  // they come, so a page is touched only when a read fills it.
-  for (std::size_t i = 0; i < count; ++i) run.Files.emplace_back(new TextFile);
-  run.Results.assign(count, 0);
-  run.Marked.assign(count, 0);
-  OsRunParts(static_cast<int>(count), RunPart, &run);
+  OsParts outputs;
+  run.Work = work;
+  run.Data = data;
+  run.Whole = &whole;
+  if (!split || !OsRunParts(static_cast<int>(run.Starts.size()), kHeaderBytes + bytes, RunPart,
+                            &run, &outputs)) {
+    std::vector<unsigned char> output(bytes, 0);
+    work(whole, 0, data, output.data());
+    join(0, output.data(), data);
+    return;
+  }
   ActOnPendingBreak();
   whole.Pos = whole.Len = 0;
   whole.AtPhysicalEnd = true;
-  for (std::size_t i = 0; i < count; ++i) {
-    if (run.Results[i] != 0) {
-      SetFileResult(run.Results[i]);
-      return static_cast<int>(i + 1);
+  for (int i = 0; i < outputs.Count; ++i) {
+    const auto* output = static_cast<const unsigned char*>(OsPartOutput(outputs, i));
+    PartHeader header;
+    std::memcpy(&header, output, sizeof header);
+    if (header.Result != 0) {
+      SetFileResult(header.Result);
+      break;
     }
-    if (run.Marked[i]) return static_cast<int>(i + 1);
+    join(i, output + kHeaderBytes, data);
+    if (header.Marked) break;
   }
-  return static_cast<int>(count);
+  OsEndParts(&outputs);
 }
 
 namespace {
 
-void CountPart(TextFile& part, int index, void* data) {
-  static_cast<std::uint64_t*>(data)[index] = SkipLines(part, UINT64_MAX);
+void CountPart(TextFile& part, int, void*, void* output) {
+  std::uint64_t lines = SkipLines(part, UINT64_MAX);
+  std::memcpy(output, &lines, sizeof lines);
+}
+
+void AddCount(int, const void* output, void* data) {
+  std::uint64_t lines;
+  std::memcpy(&lines, output, sizeof lines);
+  *static_cast<std::uint64_t*>(data) += lines;
 }
 
 }  // namespace
@@ -169,9 +192,7 @@ std::uint64_t CountLinesLeft(TextFile& file, std::uint64_t limit) {
 }
 
 std::uint64_t CountLinesInParts(TextFile& file, int parts, std::uint64_t limit) {
-  std::vector<std::uint64_t> lines(static_cast<std::size_t>(std::max(parts, 1)), 0);
-  int counted = ReadTextInParts(file, parts, CountPart, lines.data());
   std::uint64_t total = 0;
-  for (int i = 0; i < counted; ++i) total += lines[static_cast<std::size_t>(i)];
+  ReadTextInParts(file, parts, sizeof total, CountPart, AddCount, &total);
   return std::min(total, limit);
 }
