@@ -46,8 +46,14 @@ void* OutputOf(const OsParts& parts, int i) {
 }
 
 // Waits until every child has ended: each holds the pipe's writing end, so
-// the pipe ends with the last of them. A break ends them all at once.
+// the pipe ends with the last of them. A break ends them all at once: the
+// break signal is let in only while the wait sleeps, so one that comes just
+// after the look at the flag still wakes it.
 void AwaitChildren(int doneReader, const std::vector<pid_t>& children) {
+  sigset_t interrupt, outside;
+  sigemptyset(&interrupt);
+  sigaddset(&interrupt, SIGINT);
+  sigprocmask(SIG_BLOCK, &interrupt, &outside);
   bool stopped = false;
   for (;;) {
     if (!stopped && BreakIsPending()) {
@@ -56,12 +62,13 @@ void AwaitChildren(int doneReader, const std::vector<pid_t>& children) {
       stopped = true;
     }
     struct pollfd end = {doneReader, POLLIN, 0};
-    int rc = poll(&end, 1, -1);
+    int rc = ppoll(&end, 1, nullptr, &outside);
     if (rc < 0 && errno == EINTR) continue;
     if (rc < 0) break;
     char byte;
     if (read(doneReader, &byte, 1) <= 0) break;
   }
+  sigprocmask(SIG_SETMASK, &outside, nullptr);
   for (pid_t child : children) {
     if (child <= 0) continue;
     while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
