@@ -13,8 +13,9 @@
 
 namespace {
 
-// Below this many bytes a part would cost more in starting a thread (about
-// 50 us) than it saves; a part of this size takes about a millisecond.
+// Below this many bytes a part would cost more in starting its process
+// (about 100 us) than it saves; a part of this size takes about a
+// millisecond.
 constexpr off_t kLeastPartBytes = 8 * 1024 * 1024;
 
 // Beyond four parts the memory's own speed is the limit.
