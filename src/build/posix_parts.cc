@@ -29,8 +29,10 @@ void* OutputOf(const OsParts& parts, int i) {
   return parts.Area + static_cast<std::size_t>(i) * parts.Stride;
 }
 
-[[noreturn]] void RunChildPart(pid_t parent, int doneWriter, int doneReader,
-                               void (*work)(void*, int, void*), void* data, OsParts* parts, int i) {
+// A part's process, which holds the writing end of the parts' pipe open
+// until it ends: the pipe ends with the last of them.
+[[noreturn]] void RunChildPart(pid_t parent, int doneReader, void (*work)(void*, int, void*),
+                               void* data, OsParts* parts, int i) {
   close(doneReader);
   // A break is the run's to act on: it ends this part, and the run takes
   // the part's output only when it has finished.
@@ -41,7 +43,6 @@ void* OutputOf(const OsParts& parts, int i) {
   if (getppid() != parent) _exit(0);
   work(data, i, OutputOf(*parts, i));
   *FinishedFlag(*parts, i) = 1;
-  (void)doneWriter;  // held open until the part ends: its end is the pipe's
   _exit(0);
 }
 
@@ -100,7 +101,7 @@ bool OsRunParts(int count, std::size_t bytes, void (*work)(void* data, int part,
     pid_t self = getpid();
     for (int i = 1; i < count; ++i) {
       pid_t child = fork();
-      if (child == 0) RunChildPart(self, done[1], done[0], work, data, parts, i);
+      if (child == 0) RunChildPart(self, done[0], work, data, parts, i);
       children[static_cast<std::size_t>(i)] = child;
     }
     close(done[1]);

@@ -92,8 +92,8 @@ void RunPart(void* data, int index, void* output) {
   std::unique_ptr<TextFile> part(new TextFile);
   off_t to = k + 1 < run->Starts.size() ? run->Starts[k + 1] : -1;
   OpenPart(*part, *run->Whole, run->Starts[k], to);
-  // A part run in the calling process starts with no failure of its own.
-  int before = TakeFileResult();
+  // Parts run only while no failure is pending (ReadTextInParts), so what
+  // FileResult holds after the part is the part's own.
   auto* bytes = static_cast<unsigned char*>(output);
   run->Work(*part, index, run->Data, bytes + kHeaderBytes);
   PartHeader header;
@@ -101,15 +101,13 @@ void RunPart(void* data, int index, void* output) {
   header.Result = TakeFileResult();
   CloseText(*part);
   TakeFileResult();
-  SetFileResult(before);
   std::memcpy(bytes, &header, sizeof header);
 }
 
-// The starts of at most `parts` parts of about equal size from `from` on;
-// a failed read leaves its number in *rc.
-std::vector<off_t> PartStarts(int fd, off_t from, off_t size, int parts, int* rc) {
+// The starts of at most `parts` parts of about equal size over the `span`
+// bytes from `from` on; a failed read leaves its number in *rc.
+std::vector<off_t> PartStarts(int fd, off_t from, off_t span, int parts, int* rc) {
   std::vector<off_t> starts = {from};
-  off_t span = size - from;
   for (int i = 1; i < parts; ++i) {
     off_t start =
         LineStartFrom(fd, std::max({from + span * i / parts, starts.back(), off_t{1}}), rc);
@@ -119,13 +117,21 @@ std::vector<off_t> PartStarts(int fd, off_t from, off_t size, int parts, int* rc
   return starts;
 }
 
+// The bytes left of a file that can be read in parts: a regular file of its
+// own, open for reading with no failure pending and not at the end of its
+// data; -1 for any other. The first read passes over a byte-order mark.
+off_t SplittableRest(TextFile& file) {
+  OsFileInfo info;
+  if (PendingFileResult() != 0 || TextAtEnd(file) || !file.OwnsFd ||
+      OsFileInfoOf(file.Fd, &info) != 0 || !info.IsRegular)
+    return -1;
+  return info.Size - NextByteAt(file);
+}
+
 }  // namespace
 
 int TextPartsWorth(TextFile& file) {
-  OsFileInfo info;
-  if (TextAtEnd(file) || !file.OwnsFd || OsFileInfoOf(file.Fd, &info) != 0 || !info.IsRegular)
-    return 1;
-  off_t worth = (info.Size - NextByteAt(file)) / kLeastPartBytes;
+  off_t worth = SplittableRest(file) / kLeastPartBytes;
   return static_cast<int>(
       std::clamp<off_t>(worth, 1, std::min(kMostParts, OsProcessorsAvailable())));
 }
@@ -133,13 +139,11 @@ int TextPartsWorth(TextFile& file) {
 void ReadTextInParts(TextFile& whole, int parts, std::size_t bytes,
                      void (*work)(TextFile& part, int index, void* data, void* output),
                      void (*join)(int index, const void* output, void* data), void* data) {
-  OsFileInfo info;
-  // The first read passes over a byte-order mark.
-  bool split = parts > 1 && PendingFileResult() == 0 && !TextAtEnd(whole) && whole.OwnsFd &&
-               OsFileInfoOf(whole.Fd, &info) == 0 && info.IsRegular;
+  off_t rest = parts > 1 ? SplittableRest(whole) : -1;
+  bool split = rest >= 0;
   PartRun run;
   int rc = 0;
-  if (split) run.Starts = PartStarts(whole.Fd, NextByteAt(whole), info.Size, parts, &rc);
+  if (split) run.Starts = PartStarts(whole.Fd, NextByteAt(whole), rest, parts, &rc);
   if (rc != 0) {
     // The same bytes would fail the pass that reads them.
     SetFileResult(rc);
