@@ -43,8 +43,9 @@ int OsLock(int fd, bool exclusive, OsLockRange range, double seconds, bool* time
   // A waiting F_OFD_SETLKW can only be bounded by a timer signal, which the
   // program would have to take from its caller's disposition; trying again
   // every few milliseconds bounds the wait without one. A lock is held for a
-  // few milliseconds at a time, except by an update while it counts.
-  double deadline = Seconds() + seconds;
+  // few milliseconds at a time, except by an update while it counts. The
+  // clock is read only once a lock is refused: most are granted at once.
+  double deadline = -1;
   long pauseNs = 1000000;
   for (;;) {
     if (fcntl(fd, F_OFD_SETLK, &lock) == 0) return 0;
@@ -52,6 +53,7 @@ int OsLock(int fd, bool exclusive, OsLockRange range, double seconds, bool* time
     // keep runs apart; the run goes on as it would without them.
     if (errno == ENOLCK || errno == EINVAL || errno == EOPNOTSUPP || errno == ENOSYS) return 0;
     if (errno != EAGAIN && errno != EACCES && errno != EINTR) return ErrorNumberFor(errno, "");
+    if (deadline < 0) deadline = Seconds() + seconds;
     if (Seconds() >= deadline) {
       *timedOut = true;
       return 0;

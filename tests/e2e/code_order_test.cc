@@ -1,0 +1,69 @@
+// The build lists the functions a draw runs by tracing the program with a
+// breakpoint on every function (tools/first_calls.cc). The traced program
+// must do exactly what it does untraced, or the list would describe some
+// other run; and a program it cannot trace leaves the list as it was, so
+// that the link goes on in the plain order.
+#include <algorithm>
+#include <set>
+#include <sstream>
+
+#include "e2e_fixture.h"
+
+#ifdef QUIP_FIRST_CALLS_BIN
+
+namespace {
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+}  // namespace
+
+class CodeOrder : public CommandTest {};
+
+TEST_P(CodeOrder, ATracedDrawWritesWhatAnUntracedOneWrites) {
+  // Every line alike: both draws append the same tagline, whichever they take.
+  std::string taglines;
+  for (int i = 0; i < 300; ++i) taglines += "Measure twice, cut once, then buy more wood.\r\n";
+  Dir.OneSet(taglines, 300);
+  Dir.Write("plain.msg", "Hello,\r\n\r\nsee you.\r\n");
+  Dir.Write("traced.msg", "Hello,\r\n\r\nsee you.\r\n");
+
+  RunResult plain = Run({"/AC", "QUIP.CFG", "/P", "/O", "plain.msg"});
+  RunOptions options;
+  options.Cwd = Dir.Path;
+  RunResult traced = RunProcess(
+      QUIP_FIRST_CALLS_BIN,
+      {"calls.txt", GetParam().Binary, "/AC", "QUIP.CFG", "/P", "/O", "traced.msg"}, options);
+
+  ASSERT_EQ(plain.Status, 0) << plain.Out;
+  EXPECT_EQ(traced.Status, 0);
+  EXPECT_EQ(traced.Err, "");
+  EXPECT_EQ(ReadFileBytes(Dir.Path + "/traced.msg"), ReadFileBytes(Dir.Path + "/plain.msg"));
+  EXPECT_NE(ReadFileBytes(Dir.Path + "/plain.msg"), "Hello,\r\n\r\nsee you.\r\n");
+
+  std::vector<std::string> calls = Lines(ReadFileBytes(Dir.Path + "/calls.txt"));
+  ASSERT_FALSE(calls.empty());
+  EXPECT_EQ(calls.front(), "_start");
+  EXPECT_NE(std::find(calls.begin(), calls.end(), "main"), calls.end());
+  EXPECT_EQ(std::set<std::string>(calls.begin(), calls.end()).size(), calls.size())
+      << "a function is listed twice";
+}
+
+INSTANTIATE_TEST_SUITE_P(Both, CodeOrder, testing::Values(kQuip, kQuip2), IdentityName());
+
+TEST(FirstCalls, LeavesTheListAsItWasForAProgramItCannotTrace) {
+  // Debian's programs are position-independent: their symbols' addresses
+  // are not the ones they run at.
+  TempDir dir;
+  WriteFileBytes(dir.Path + "/calls.txt", "kept\n");
+  RunResult run = RunProcess(QUIP_FIRST_CALLS_BIN, {dir.Path + "/calls.txt", "/bin/true"});
+  EXPECT_EQ(run.Status, 0);
+  EXPECT_NE(run.Err, "");
+  EXPECT_EQ(ReadFileBytes(dir.Path + "/calls.txt"), "kept\n");
+}
+
+#endif
