@@ -8,13 +8,13 @@
 // pages of code instead of a few on every 64 KiB of it, and each page the
 // kernel has to map is time taken from every message.
 //
-// Only a statically linked program that is not position-independent is
-// traced (its symbols' addresses are the addresses it runs at), and only
-// one that does not fork: a child would inherit the breakpoints without a
-// tracer. The program's standard streams are /dev/null. Where the system
-// refuses to trace, OUT is left as it was and the status is 0: the program
-// is then linked in its plain order, which works as well, only starts a
-// little more slowly.
+// An x86-64 tool (the breakpoint is int3). Only a statically linked program
+// that is not position-independent is traced (its symbols' addresses are
+// the addresses it runs at), and only one that does not fork: a child would
+// inherit the breakpoints without a tracer. The program's standard streams
+// are /dev/null. Where the system refuses to trace, OUT is left as it was
+// and the status is 0: the program is then linked in its plain order,
+// which works as well, only starts a little more slowly.
 #include <elf.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -59,6 +59,7 @@ const T* At(const std::string& image, std::uint64_t offset, std::uint64_t count 
 // one address the first in the symbol table is kept.
 std::map<std::uint64_t, Function> ReadFunctions(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
+  if (!in) Fail("cannot read " + path);
   std::string image((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   const auto* header = At<Elf64_Ehdr>(image, 0);
   if (std::memcmp(header->e_ident, ELFMAG, SELFMAG) != 0 || header->e_ident[EI_CLASS] != ELFCLASS64)
@@ -69,6 +70,7 @@ std::map<std::uint64_t, Function> ReadFunctions(const std::string& path) {
   for (unsigned i = 0; i < header->e_shnum; ++i) {
     if (sections[i].sh_type != SHT_SYMTAB || sections[i].sh_link >= header->e_shnum) continue;
     const Elf64_Shdr& names = sections[sections[i].sh_link];
+    At<char>(image, names.sh_offset, names.sh_size);
     const auto* symbols =
         At<Elf64_Sym>(image, sections[i].sh_offset, sections[i].sh_size / sizeof(Elf64_Sym));
     for (std::uint64_t s = 0; s < sections[i].sh_size / sizeof(Elf64_Sym); ++s) {
