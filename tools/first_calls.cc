@@ -125,7 +125,8 @@ bool Trace(char** argv, std::map<std::uint64_t, Function>& functions,
   ptrace(PTRACE_SETOPTIONS, pid, nullptr, PTRACE_O_EXITKILL);
   for (auto& [address, function] : functions) {
     if (!Poke(pid, address, 0xcc, &function.Saved)) {
-      std::fprintf(stderr, "first_calls: cannot set breakpoints: %s\n", std::strerror(errno));
+      std::fprintf(stderr, "first_calls: %s could not be traced: no breakpoint (%s)\n", argv[0],
+                   std::strerror(errno));
       kill(pid, SIGKILL);
       waitpid(pid, &status, 0);
       return false;

@@ -40,6 +40,9 @@ TEST_P(CodeOrder, ATracedDrawWritesWhatAnUntracedOneWrites) {
       {"calls.txt", GetParam().Binary, "/AC", "QUIP.CFG", "/P", "/O", "traced.msg"}, options);
 
   ASSERT_EQ(plain.Status, 0) << plain.Out;
+  // Where the system refuses ptrace the build links in the plain order.
+  if (traced.Err.find("could not be traced") != std::string::npos)
+    GTEST_SKIP() << "this system refuses to trace: " << traced.Err;
   EXPECT_EQ(traced.Status, 0);
   EXPECT_EQ(traced.Err, "");
   EXPECT_EQ(ReadFileBytes(Dir.Path + "/traced.msg"), ReadFileBytes(Dir.Path + "/plain.msg"));
