@@ -3,7 +3,10 @@
 // must do exactly what it does untraced, or the list would describe some
 // other run; and a program it cannot trace leaves the list as it was, so
 // that the link goes on in the plain order.
+#include <elf.h>
+
 #include <algorithm>
+#include <cstring>
 #include <set>
 #include <sstream>
 
@@ -59,13 +62,21 @@ TEST_P(CodeOrder, ATracedDrawWritesWhatAnUntracedOneWrites) {
 INSTANTIATE_TEST_SUITE_P(Both, CodeOrder, testing::Values(kQuip, kQuip2), IdentityName());
 
 TEST(FirstCalls, LeavesTheListAsItWasForAProgramItCannotTrace) {
-  // Debian's programs are position-independent: their symbols' addresses
-  // are not the ones they run at.
+  // The header of a position-independent program: its symbols' addresses
+  // are not the ones it runs at, so it is not run at all.
   TempDir dir;
+  std::string header(sizeof(Elf64_Ehdr), '\0');
+  auto* elf = reinterpret_cast<Elf64_Ehdr*>(header.data());
+  std::memcpy(elf->e_ident, ELFMAG, SELFMAG);
+  elf->e_ident[EI_CLASS] = ELFCLASS64;
+  elf->e_type = ET_DYN;
+  WriteFileBytes(dir.Path + "/program", header);
+  chmod((dir.Path + "/program").c_str(), 0755);
   WriteFileBytes(dir.Path + "/calls.txt", "kept\n");
-  RunResult run = RunProcess(QUIP_FIRST_CALLS_BIN, {dir.Path + "/calls.txt", "/bin/true"});
+  RunResult run =
+      RunProcess(QUIP_FIRST_CALLS_BIN, {dir.Path + "/calls.txt", dir.Path + "/program"});
   EXPECT_EQ(run.Status, 0);
-  EXPECT_NE(run.Err, "");
+  EXPECT_NE(run.Err.find("not a static, fixed-address program"), std::string::npos) << run.Err;
   EXPECT_EQ(ReadFileBytes(dir.Path + "/calls.txt"), "kept\n");
 }
 
