@@ -61,6 +61,7 @@ std::map<std::uint64_t, Function> ReadFunctions(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) Fail("cannot read " + path);
   std::string image((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (image.size() < sizeof(Elf64_Ehdr)) Fail(path + " is not a 64-bit ELF file");
   const auto* header = At<Elf64_Ehdr>(image, 0);
   if (std::memcmp(header->e_ident, ELFMAG, SELFMAG) != 0 || header->e_ident[EI_CLASS] != ELFCLASS64)
     Fail(path + " is not a 64-bit ELF file");
@@ -132,11 +133,13 @@ bool Trace(char** argv, std::map<std::uint64_t, Function>& functions,
       return false;
     }
   }
-  int signal = 0;
-  while (ptrace(PTRACE_CONT, pid, nullptr, signal) == 0 && waitpid(pid, &status, 0) == pid &&
+  // A signal the program receives is passed on to it; only the traps of
+  // the breakpoints are the tracer's.
+  int passOn = 0;
+  while (ptrace(PTRACE_CONT, pid, nullptr, passOn) == 0 && waitpid(pid, &status, 0) == pid &&
          WIFSTOPPED(status)) {
-    signal = WSTOPSIG(status);
-    if (signal != SIGTRAP) continue;
+    passOn = WSTOPSIG(status);
+    if (passOn != SIGTRAP) continue;
     user_regs_struct regs;
     ptrace(PTRACE_GETREGS, pid, nullptr, &regs);
     auto hit = functions.find(regs.rip - 1);
@@ -146,7 +149,7 @@ bool Trace(char** argv, std::map<std::uint64_t, Function>& functions,
     Poke(pid, hit->first, hit->second.Saved, nullptr);
     regs.rip -= 1;
     ptrace(PTRACE_SETREGS, pid, nullptr, &regs);
-    signal = 0;
+    passOn = 0;
   }
   if (WIFEXITED(status) && WEXITSTATUS(status) != 0)
     std::fprintf(stderr, "first_calls: %s ended with status %d under the trace\n", argv[0],
