@@ -53,8 +53,9 @@ int OsLock(int fd, bool exclusive, OsLockRange range, double seconds, bool* time
     // keep runs apart; the run goes on as it would without them.
     if (errno == ENOLCK || errno == EINVAL || errno == EOPNOTSUPP || errno == ENOSYS) return 0;
     if (errno != EAGAIN && errno != EACCES && errno != EINTR) return ErrorNumberFor(errno, "");
-    if (deadline < 0) deadline = Seconds() + seconds;
-    if (Seconds() >= deadline) {
+    double now = Seconds();
+    if (deadline < 0) deadline = now + seconds;
+    if (now >= deadline) {
       *timedOut = true;
       return 0;
     }

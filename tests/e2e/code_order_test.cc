@@ -6,7 +6,9 @@
 #include <elf.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -57,6 +59,44 @@ TEST_P(CodeOrder, ATracedDrawWritesWhatAnUntracedOneWrites) {
   EXPECT_NE(std::find(calls.begin(), calls.end(), "main"), calls.end());
   EXPECT_EQ(std::set<std::string>(calls.begin(), calls.end()).size(), calls.size())
       << "a function is listed twice";
+}
+
+TEST_P(CodeOrder, TheShippedProgramsDrawRunsInAFewPiecesOfCode) {
+  // The functions a draw enters in the shipped program, where its symbol
+  // table puts them: linked in the order of the build's trace they lie in
+  // three or four 64 KiB pieces of its code (the C library's start-up code
+  // among them), linked plainly in eleven.
+  std::string taglines;
+  for (int i = 0; i < 300; ++i) taglines += "Measure twice, cut once, then buy more wood.\r\n";
+  Dir.OneSet(taglines, 300);
+  RunOptions options;
+  options.Cwd = Dir.Path;
+  RunResult traced = RunProcess(QUIP_FIRST_CALLS_BIN,
+                                {"calls.txt", GetParam().Binary, "/AC", "QUIP.CFG"}, options);
+  if (traced.Err.find("could not be traced") != std::string::npos)
+    GTEST_SKIP() << "this system refuses to trace: " << traced.Err;
+  ASSERT_EQ(traced.Status, 0) << traced.Err;
+  RunResult symbols = RunProcess(QUIP_NM, {GetParam().Binary});
+  ASSERT_EQ(symbols.Status, 0) << symbols.Err;
+
+  std::map<std::string, std::uint64_t> addresses;
+  for (const std::string& line : Lines(symbols.Out)) {
+    std::istringstream fields(line);
+    std::string address, type, name;
+    if (fields >> address >> type >> name && type.find_first_of("tTwWiI") == 0)
+      addresses.emplace(name, std::stoull(address, nullptr, 16));
+  }
+  std::set<std::uint64_t> pieces;
+  std::size_t found = 0;
+  for (const std::string& call : Lines(ReadFileBytes(Dir.Path + "/calls.txt"))) {
+    auto at = addresses.find(call);
+    if (at == addresses.end()) continue;
+    ++found;
+    pieces.insert(at->second >> 16);
+  }
+  EXPECT_GT(found, 100u) << "the draw's functions were not found among the program's symbols";
+  EXPECT_LE(pieces.size(), 5u) << "the draw's functions lie in " << pieces.size()
+                               << " pieces of 64 KiB: the link did not take the build's order";
 }
 
 INSTANTIATE_TEST_SUITE_P(Both, CodeOrder, testing::Values(kQuip, kQuip2), IdentityName());
