@@ -6,10 +6,8 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <stdlib.h>
-#include <sys/mman.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
@@ -55,13 +53,6 @@ Fault ReadFault() {
   return fault;
 }
 
-long* SharedCounter() {
-  void* page =
-      mmap(nullptr, sizeof(long), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
-  static long alone = 0;
-  return page == MAP_FAILED ? &alone : static_cast<long*>(page);
-}
-
 void LogFired(const Fault& fault) {
   const char* log = getenv("QUIP_FAULT_LOG");
   if (log == nullptr) return;
@@ -78,21 +69,12 @@ void LogFired(const Fault& fault) {
 
 bool FaultFires(FaultKind kind) {
   static const Fault fault = ReadFault();
-  // The run's own process, known from the first call, which comes before
-  // any part of a file is read in a process of its own (text_parts.h).
-  static const pid_t run = getpid();
-  // The calls are counted in memory that the parts' processes share with
-  // the run, made at the first call: the n-th call is the run's n-th.
-  static long* const seen = SharedCounter();
-  if (!fault.Armed || kind != fault.Kind ||
-      std::atomic_ref<long>(*seen).fetch_add(1) + 1 != fault.Nth)
-    return false;
+  static long seen = 0;
+  if (!fault.Armed || kind != fault.Kind || ++seen != fault.Nth) return false;
   int saved = errno;
   LogFired(fault);
   if (fault.Signal > 0) {
-    // To the run, also from a part's process: the run is what a signal
-    // would end, and its parts end with it.
-    kill(run, fault.Signal);
+    raise(fault.Signal);
     errno = saved;
     return false;
   }

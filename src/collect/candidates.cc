@@ -68,7 +68,7 @@ void AddCandidate(Candidates& candidates, std::string_view tagline) {
 // A file that holds a candidate holds it often many times over: once the
 // candidate is known to be there, a line of its signature, which no other
 // candidate has, changes nothing and is not compared.
-void Note(const Candidates& candidates, std::string_view line, std::vector<bool>& present) {
+void Note(Candidates& candidates, std::string_view line) {
   std::uint64_t signature = LineSignature(line);
   std::size_t mask = candidates.Slots.size() - 1;
   for (std::size_t slot = FirstSlot(candidates, signature);; slot = (slot + 1) & mask) {
@@ -76,25 +76,20 @@ void Note(const Candidates& candidates, std::string_view line, std::vector<bool>
     if (taken == 0) return;
     std::size_t index = taken - 1;
     if (candidates.Signature[index] != signature) continue;
-    if (present[index] && !candidates.Shared[index]) return;
+    if (candidates.Present[index] && !candidates.Shared[index]) return;
     if (candidates.Found[index] == line) {
-      present[index] = true;
+      candidates.Present[index] = true;
       return;
     }
   }
 }
 
-void NoteFileLines(const Candidates& candidates, const LineBatch& batch,
-                   std::vector<bool>& present) {
+void NoteFileLines(Candidates& candidates, const LineBatch& batch) {
   if (candidates.Slots.empty()) return;
   for (std::size_t i = 0; i < batch.Count; ++i) {
     std::string_view line = BatchLine(batch, i);
-    if (line.size() < kLongLineBytes) Note(candidates, WithoutTrailingBlanks(line), present);
+    if (line.size() < kLongLineBytes) Note(candidates, WithoutTrailingBlanks(line));
   }
-}
-
-void NoteFileLines(Candidates& candidates, const LineBatch& batch) {
-  NoteFileLines(candidates, batch, candidates.Present);
 }
 
 std::size_t CountPresent(const Candidates& candidates) {

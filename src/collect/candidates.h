@@ -38,10 +38,5 @@ void AddCandidate(Candidates& candidates, std::string_view tagline);
 /// more than that, so it equals no candidate.
 void NoteFileLines(Candidates& candidates, const LineBatch& batch);
 
-/// The same, noted in `present` (as many as the candidates) and not in the
-/// candidates: for parts of the file read at once.
-void NoteFileLines(const Candidates& candidates, const LineBatch& batch,
-                   std::vector<bool>& present);
-
 /// How many candidates the file holds already.
 std::size_t CountPresent(const Candidates& candidates);

@@ -5,7 +5,6 @@
 #include "files/error_numbers.h"
 #include "files/file_result.h"
 #include "files/text_file.h"
-#include "files/text_parts.h"
 
 namespace {
 
@@ -24,7 +23,7 @@ std::int32_t CountLines(std::string_view fileName) {
   TextFile& file = CountedFile();
   OpenTextRead(file, fileName);
   CheckFileResult();
-  std::uint64_t count = CountLinesLeft(file, std::numeric_limits<std::int32_t>::max());
+  std::uint64_t count = SkipLines(file, std::numeric_limits<std::int32_t>::max());
   CheckFileResult();
   CloseText(file);
   CheckFileResult();

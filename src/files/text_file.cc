@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "build/identity.h"
 #include "build/posix_files.h"
 #include "files/error_numbers.h"
 #include "files/file_result.h"
@@ -30,27 +29,12 @@ void PassOverByteOrderMark(TextFile& file) {
 bool FillBuffer(TextFile& file) {
   if (file.Pos < file.Len) return true;
   if (file.AtPhysicalEnd) return false;
+  // A long count or skip reads for a while: a break pressed meanwhile is
+  // acted on between reads, not only at the next console line.
+  ActOnPendingBreak();
+  std::size_t size = file.BytesRead < kFirstReadsSpan ? kFirstReadSize : kTextBufferSize;
   std::size_t got = 0;
-  int rc = 0;
-  if (file.IsPart) {
-    // A part ends at a break; the run acts on it once every part has.
-    if (BreakIsPending()) {
-      file.AtPhysicalEnd = true;
-      return false;
-    }
-    std::size_t size = kTextBufferSize;
-    if (file.PartEnd >= 0)
-      size = static_cast<std::size_t>(
-          std::clamp<off_t>(file.PartEnd - file.PartAt, 0, kTextBufferSize));
-    rc = OsReadAt(file.Fd, file.Buffer, size, file.PartAt, &got);
-    file.PartAt += static_cast<off_t>(got);
-  } else {
-    // A long count or skip reads for a while: a break pressed meanwhile is
-    // acted on between reads, not only at the next console line.
-    ActOnPendingBreak();
-    std::size_t size = file.BytesRead < kFirstReadsSpan ? kFirstReadSize : kTextBufferSize;
-    rc = OsRead(file.Fd, file.Buffer, size, &got);
-  }
+  int rc = OsRead(file.Fd, file.Buffer, size, &got);
   file.BytesRead += got;
   file.Pos = 0;
   file.Len = got;
@@ -98,9 +82,6 @@ void ResetTextFile(TextFile& file) {
   file.WriteFailed = false;
   file.Appending = false;
   file.SignalsHeld = false;
-  file.IsPart = false;
-  file.PartAt = 0;
-  file.PartEnd = -1;
   file.AppendStart = 0;
   file.WritePos = 0;
   file.OldSize = 0;

@@ -70,13 +70,8 @@ struct TextFile {
   off_t OldSize = 0;         // the file's size when it was opened
   std::string OldBytes;      // its bytes from AppendStart to OldSize (the mark and after)
   std::string Tail;          // up to kLineEndWindow bytes before AppendStart
-  // A part of a file read at once with other parts (text_parts.h): read at
-  // explicit offsets up to where the part ends; a break stops it.
-  bool IsPart = false;
-  off_t PartAt = 0;     // the offset of its next read
-  off_t PartEnd = -1;   // where it ends, or -1: at the end of the file
-  std::size_t Pos = 0;  // reading: next byte; writing: unused
-  std::size_t Len = 0;  // bytes held in Buffer
+  std::size_t Pos = 0;       // reading: next byte; writing: unused
+  std::size_t Len = 0;       // bytes held in Buffer
   unsigned char Buffer[kTextBufferSize];
 };
 

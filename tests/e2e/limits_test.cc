@@ -5,18 +5,14 @@
 // the run says what went wrong and leaves the user's files as they were.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sched.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
-#include <ctime>
-#include <fstream>
 #include <iostream>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -235,80 +231,34 @@ void BreakOnceCounting(const RunningChild& child, void* data) {
   kill(child.Pid, SIGINT);
 }
 
-// True when a process whose parent is `pid` runs (read from /proc).
-bool HasChildProcess(pid_t pid) {
-  for (const std::string& name : NamesIn("/proc")) {
-    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-    std::ifstream stat("/proc/" + name + "/stat");
-    std::string line;
-    std::getline(stat, line);
-    // pid (comm) state ppid ...: the name may hold blanks, so after its ')'.
-    std::size_t close = line.rfind(')');
-    if (close == std::string::npos) continue;
-    std::istringstream rest(line.substr(close + 1));
-    std::string state;
-    long parent = 0;
-    if (rest >> state >> parent && parent == pid) return true;
-  }
-  return false;
-}
-
-// The break once the count runs in parts: the program's part processes
-// have started, so the break must end them as well as the run.
-void BreakOncePartsRun(const RunningChild& child, void* data) {
-  bool* seen = static_cast<bool*>(data);
-  *seen = false;
-  if (!WaitUntilOutputIsFull(child)) return;
-  for (int tries = 0; tries < 20000 && !*seen; ++tries) {
-    *seen = HasChildProcess(child.Pid);
-    if (!*seen) {
-      struct timespec pause = {0, 1000000};
-      nanosleep(&pause, nullptr);
-    }
-  }
-  kill(child.Pid, SIGINT);
-}
-
 TEST(LongCount, BreakEndsTheUpdateBetweenReads) {
   // A sparse tagline file of 1 TiB: reading it whole would take minutes,
   // so only a break acted on during the count ends the run within the
-  // harness's 20 seconds. Without a line end it is counted in one pass;
-  // with one where each part of two, three or four would start, in parts,
-  // each in a process of its own, which the break must end too.
-  constexpr off_t kSize = off_t{1} << 40;
-  cpu_set_t processors;
-  bool several =
-      sched_getaffinity(0, sizeof processors, &processors) == 0 && CPU_COUNT(&processors) > 1;
-  for (bool inParts : {false, true}) {
-    SCOPED_TRACE(inParts ? "in parts" : "in one pass");
-    if (inParts && !several) GTEST_SKIP() << "one processor: no count runs in parts";
-    RunDir dir;
-    int fd = open(dir.File("huge.tag").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
-    ASSERT_GE(fd, 0);
-    int grown = ftruncate(fd, kSize);
-    int why = errno;
-    for (int parts = 2; inParts && grown == 0 && parts <= 4; ++parts)
-      for (int i = 1; i < parts; ++i) ASSERT_EQ(pwrite(fd, "\n", 1, kSize / parts * i), 1);
-    close(fd);
-    if (grown != 0) GTEST_SKIP() << "no sparse file of 1 TiB here: " << std::strerror(why);
-    const std::string config = EntryRecord("Huge", "huge.tag", 0);
-    dir.WriteConfig({config});
-    const std::string held = Cat(kQuip.Banner, "\n", UpdatingLine("QUIP.CFG"), Progress("Huge"));
-    bool counting = false;
-    RunOptions options;
-    options.OutputRoom = static_cast<int>(held.size());
-    options.WhileRunning = inParts ? BreakOncePartsRun : BreakOnceCounting;
-    options.WhileRunningData = &counting;
-    options.TimeoutSeconds = 20;
-    RunResult run = dir.Run(kQuip, {"/U", "QUIP.CFG"}, options);
-    ASSERT_TRUE(counting) << run.Out;
-    EXPECT_FALSE(run.TimedOut);
-    EXPECT_EQ(run.Status, 255);
-    EXPECT_EQ(run.Out, held + "^C\n");
-    EXPECT_EQ(run.Err, "");
-    EXPECT_EQ(dir.Read("QUIP.CFG"), config);
-    EXPECT_EQ(StrayNewFiles(dir.Path), std::vector<std::string>{});
-  }
+  // harness's 20 seconds.
+  RunDir dir;
+  int fd = open(dir.File("huge.tag").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+  ASSERT_GE(fd, 0);
+  int grown = ftruncate(fd, off_t{1} << 40);
+  int why = errno;
+  close(fd);
+  if (grown != 0) GTEST_SKIP() << "no sparse file of 1 TiB here: " << std::strerror(why);
+  const std::string config = EntryRecord("Huge", "huge.tag", 0);
+  dir.WriteConfig({config});
+  const std::string held = Cat(kQuip.Banner, "\n", UpdatingLine("QUIP.CFG"), Progress("Huge"));
+  bool counting = false;
+  RunOptions options;
+  options.OutputRoom = static_cast<int>(held.size());
+  options.WhileRunning = BreakOnceCounting;
+  options.WhileRunningData = &counting;
+  options.TimeoutSeconds = 20;
+  RunResult run = dir.Run(kQuip, {"/U", "QUIP.CFG"}, options);
+  ASSERT_TRUE(counting) << run.Out;
+  EXPECT_FALSE(run.TimedOut);
+  EXPECT_EQ(run.Status, 255);
+  EXPECT_EQ(run.Out, held + "^C\n");
+  EXPECT_EQ(run.Err, "");
+  EXPECT_EQ(dir.Read("QUIP.CFG"), config);
+  EXPECT_EQ(StrayNewFiles(dir.Path), std::vector<std::string>{});
 }
 
 }  // namespace

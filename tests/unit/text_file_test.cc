@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "files/file_result.h"
-#include "files/text_parts.h"
 #include "support/line_model.h"
 #include "support/temp_dir.h"
 
@@ -253,57 +252,6 @@ TEST_F(TextFileTest, SkipLinesMovesAsReadLineWould) {
     }
     EXPECT_EQ(PendingFileResult(), 0);
   }
-}
-
-TEST_F(TextFileTest, ACountInPartsIsTheCountOfOnePass) {
-  // Short files in every number of parts up to one per byte, so that a part
-  // starts at every offset: inside a CR LF, at a lone CR, at the mark, on
-  // the last byte of a line without a line end.
-  std::vector<std::string> files = {"a\r\nb\r\n",
-                                    "\r\n\r\n\r\n",
-                                    "\r\r\n\n\r",
-                                    "ab\rcd\ref",
-                                    "x\r\n\x1A\r\ny\r\n",
-                                    "line\r\nlast",
-                                    "\x1A",
-                                    "\n",
-                                    "a\r",
-                                    "a\r\x1A\nb",
-                                    "\xEF\xBB\xBFone\r\ntwo",
-                                    "\xEF\xBB\xBF\r\nx",
-                                    "\xEF\xBB\xBF"};
-  for (const std::string& bytes : files) {
-    std::size_t lines = model::SplitLines(bytes, 160).size();
-    dir.Write("t.txt", bytes);
-    for (int parts = 1; parts <= static_cast<int>(bytes.size()) + 1; ++parts) {
-      OpenTextRead(*file, dir.File("t.txt"));
-      EXPECT_EQ(CountLinesInParts(*file, parts, ~std::uint64_t{0}), lines)
-          << Printable(bytes) << " in " << parts << " parts";
-      EXPECT_TRUE(TextAtEnd(*file));
-      CloseText(*file);
-      EXPECT_EQ(TakeFileResult(), 0);
-    }
-  }
-  // Files of several buffers, and the limit.
-  for (const std::string& bytes : BufferEdgeFiles()) {
-    std::size_t lines = model::SplitLines(bytes, 160).size();
-    dir.Write("t.txt", bytes);
-    for (int parts : {2, 3, 7}) {
-      OpenTextRead(*file, dir.File("t.txt"));
-      EXPECT_EQ(CountLinesInParts(*file, parts, ~std::uint64_t{0}), lines)
-          << Printable(bytes) << " in " << parts << " parts";
-      CloseText(*file);
-    }
-    OpenTextRead(*file, dir.File("t.txt"));
-    EXPECT_EQ(CountLinesInParts(*file, 3, 2), std::min<std::size_t>(lines, 2)) << Printable(bytes);
-    CloseText(*file);
-    EXPECT_EQ(TakeFileResult(), 0);
-  }
-  // Hand-counted: the parts' own sums, not only agreement with the model.
-  OpenTextRead(*file, dir.Write("t.txt",
-                                "a\r\nb\rc\n\nd\x1A"
-                                "e\r\n"));
-  EXPECT_EQ(CountLinesInParts(*file, 4, ~std::uint64_t{0}), 5u);
 }
 
 TEST_F(TextFileTest, OperationsOnAFileInTheWrongStateLeaveTheirNumbers) {

@@ -1,7 +1,7 @@
-// A large tagline file is read in parts at once, on as many processors as
-// the run may use: a count is the count of one pass, --collect finds what
-// one pass finds, and a read that fails in any part fails the run as it
-// always did, leaving the files as they were.
+// A large tagline file, read buffer by buffer in one pass: a count counts
+// every kind of line end wherever a read ends, --collect finds what the
+// file holds up to its end-of-file mark, and a read that fails anywhere in
+// the file fails the run, leaving the files as they were.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -18,8 +18,8 @@ using fault::WriteRepeated;
 
 // 24 MB of lines with every kind of line end, then a last line without one
 // and an end-of-file mark; the lines after the mark are no data. A block
-// of 3 lines has an odd length, so the parts' edges fall in every place of
-// a line, a CR LF among them, whatever the number of parts.
+// of 3 lines has an odd length, so the reads' edges fall in every place of
+// a line, a CR LF among them.
 const std::string kBlock = "one tagline\r\nanother\nand a third\r";
 constexpr std::size_t kBlocks = 24 * 1000 * 1000 / 33;
 const std::string kTail =
@@ -27,7 +27,7 @@ const std::string kTail =
     "after the mark\r\nand more\r\n";
 constexpr std::int32_t kLines = 3 * kBlocks + 1;
 
-class CountInParts : public testing::TestWithParam<ProgramIdentity> {
+class LargeFile : public testing::TestWithParam<ProgramIdentity> {
  protected:
   void SetUp() override {
     ASSERT_EQ(kBlock.size() % 2, 1u);
@@ -39,7 +39,7 @@ class CountInParts : public testing::TestWithParam<ProgramIdentity> {
   RunDir dir;
 };
 
-TEST_P(CountInParts, UpdateCountsWhatOnePassCounts) {
+TEST_P(LargeFile, UpdateAndCompilerCountEveryLineUpToTheMark) {
   RunResult run = dir.Run(GetParam(), {"/U", "QUIP.CFG"});
   EXPECT_EQ(run.Status, 0) << run.Out << run.Err;
   EXPECT_EQ(dir.Read("QUIP.CFG"), EntryRecord("Big", "big.tag", kLines));
@@ -50,10 +50,9 @@ TEST_P(CountInParts, UpdateCountsWhatOnePassCounts) {
   EXPECT_EQ(dir.Read("NEW.CFG"), EntryRecord("Big", "big.tag", kLines));
 }
 
-TEST_P(CountInParts, AReadThatFailsInAnyPartLeavesTheConfigurationAsItWas) {
-  // Read 1 is the configuration's; the tagline file takes about 185 more,
-  // whose order among the parts differs from run to run: the outcome never
-  // does.
+TEST_P(LargeFile, AReadThatFailsAnywhereLeavesTheConfigurationAsItWas) {
+  // Read 1 is the configuration's; the tagline file takes about 185 more:
+  // its first, one just after, and reads in its middle and near its end.
   for (int n : {2, 3, 60, 120, 170}) {
     for (const char* fault : {"5", "signal:15"}) {
       SCOPED_TRACE(Cat("read ", std::to_string(n), " fails with ", fault));
@@ -76,7 +75,7 @@ TEST_P(CountInParts, AReadThatFailsInAnyPartLeavesTheConfigurationAsItWas) {
   }
 }
 
-TEST_P(CountInParts, CollectFindsTheTaglinesOfEveryPartUpToTheMark) {
+TEST_P(LargeFile, CollectFindsTheTaglinesOfTheWholeFileUpToTheMark) {
   // A known tagline after each megabyte of lines, with every kind of line
   // end and blanks at the end; one after the end-of-file mark is no line of
   // the file.
@@ -97,7 +96,7 @@ TEST_P(CountInParts, CollectFindsTheTaglinesOfEveryPartUpToTheMark) {
   message.push_back(" AB> ... New one");
   dir.Write("tags.txt", file);
   dir.Write("msg.txt", TextLines(message));
-  // A read of the tagline file that fails in any part changes nothing.
+  // A read of the tagline file that fails in its middle changes nothing.
   for (int n : {60, 120}) {
     RunOptions options;
     options.Cwd = dir.Path;
@@ -123,6 +122,6 @@ TEST_P(CountInParts, CollectFindsTheTaglinesOfEveryPartUpToTheMark) {
                            << testing::PrintToString(now.substr(now.size() - 40));
 }
 
-INSTANTIATE_TEST_SUITE_P(Both, CountInParts, testing::Values(kQuip, kQuip2), IdentityName());
+INSTANTIATE_TEST_SUITE_P(Both, LargeFile, testing::Values(kQuip, kQuip2), IdentityName());
 
 }  // namespace
