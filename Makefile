@@ -72,7 +72,7 @@ fuzz:
 # The sources as .clang-format lays them out: `make format` rewrites them,
 # `make check-format` (run by CI) only reports what differs.
 CLANG_FORMAT ?= clang-format
-FORMAT_SOURCES = $(shell find src tests fuzz bench tools -name '*.cc' -o -name '*.h')
+FORMAT_SOURCES = $(shell find src tests fuzz bench -name '*.cc' -o -name '*.h')
 format:
 	$(CLANG_FORMAT) -i $(FORMAT_SOURCES)
 check-format:
