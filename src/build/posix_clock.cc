@@ -2,10 +2,7 @@
 
 #include <fcntl.h>
 #include <stdlib.h>
-#include <sys/syscall.h>
-#include <sys/time.h>
 #include <time.h>
-#include <unistd.h>
 
 #include <string_view>
 
@@ -21,14 +18,6 @@ constexpr std::string_view kLocalZoneFile = "/etc/localtime";
 constexpr std::size_t kZoneFileRoom = 4096;
 
 constexpr std::int64_t kSecondsPerDay = 24 * 60 * 60;
-
-// The clock asked of the kernel itself. The C library's clock_gettime reads
-// it from a page the kernel shares with every process, and a run reads the
-// clock once or twice: that page's first touch, a page fault, costs several
-// times the system call.
-int ReadClock(clockid_t clock, struct timespec* now) {
-  return static_cast<int>(syscall(SYS_clock_gettime, clock, now));
-}
 
 // The local zone's offset from UTC at `now`, from its zone file; false where
 // localtime is left to decide: TZ is set, there is no zone file, or the file
@@ -58,7 +47,7 @@ TimeOfDay TimeOfDayAt(std::int64_t localSeconds) {
 
 TimeOfDay LocalTimeOfDay() {
   struct timespec now;
-  ReadClock(CLOCK_REALTIME, &now);
+  clock_gettime(CLOCK_REALTIME, &now);
   TimeOfDay t;
   // The C library's first localtime reads the zone file through stdio and
   // sets up its whole rule: several times what the time of day needs.
@@ -81,7 +70,7 @@ std::uint32_t MillisecondsSinceBoot() {
   struct timespec now;
   // CLOCK_BOOTTIME counts the time the system was suspended, as the OS/2
   // millisecond counter does; CLOCK_MONOTONIC is the fallback.
-  if (ReadClock(CLOCK_BOOTTIME, &now) != 0) ReadClock(CLOCK_MONOTONIC, &now);
+  if (clock_gettime(CLOCK_BOOTTIME, &now) != 0) clock_gettime(CLOCK_MONOTONIC, &now);
   std::uint64_t ms = static_cast<std::uint64_t>(now.tv_sec) * 1000u +
                      static_cast<std::uint64_t>(now.tv_nsec) / 1000000u;
   return static_cast<std::uint32_t>(ms);
