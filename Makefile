@@ -8,7 +8,8 @@ CPACK ?= cpack
 PREFIX ?= /usr/local
 DESTDIR ?=
 
-.PHONY: all configure test clean demo install uninstall package bench check-sanitize fuzz format check-format
+.PHONY: all configure test clean demo install uninstall package bench check-sanitize check-reproducible \
+  fuzz format check-format
 
 all: configure
 	$(CMAKE) --build $(BUILD) -j $(JOBS)
@@ -62,6 +63,11 @@ check-sanitize:
 	$(CMAKE) --build $(SANITIZE_BUILD) -j $(JOBS)
 	cd $(SANITIZE_BUILD) && ASAN_OPTIONS=abort_on_error=1:detect_leaks=1 \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j $(JOBS)
+
+# Two clean builds of the commit checked out, in two other directories, give
+# byte-identical programs.
+check-reproducible:
+	sh scripts/check_reproducible.sh . $(CMAKE) $(JOBS)
 
 # Every libFuzzer target for FUZZ_SECONDS each (clang++ with libFuzzer).
 FUZZ_BUILD ?= build-fuzz
