@@ -5,7 +5,8 @@
 #       and make uninstall after make install PREFIX=...
 #   package_test.sh deb BUILD [CPACK]
 #       the Debian package made by CPack, checked by lintian and unpacked
-#       into a temporary root
+#       into a temporary root; without lintian every other check runs, and
+#       the exit status is 77 (which ctest reports as skipped) when they pass
 # Each puts the programs, their manual pages and the examples in place and
 # runs the installed programs.
 set -u
@@ -16,6 +17,8 @@ unset MAKEFLAGS MFLAGS MAKELEVEL
 work=$(mktemp -d "${TMPDIR:-/tmp}/quip-install.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 failed=0
+# Set when a check could not be made for want of a program.
+skipped=
 
 fail() {
   printf '%s\n' "$*" >&2
@@ -150,7 +153,7 @@ case $mode in
       # What a Debian user checks a package with: no error and no warning
       # (the overrides the package carries say why they are there).
       if ! command -v lintian >/dev/null 2>&1; then
-        fail "lintian not found (apt-get install lintian)"
+        skipped="lintian not found: the package was not linted (apt-get install lintian)"
       elif ! report=$(lintian --fail-on error,warning "$deb" 2>&1) ||
         printf '%s\n' "$report" | grep -q '^[EW]: '; then
         fail "lintian $deb: $report"
@@ -163,4 +166,8 @@ case $mode in
     fail "unknown mode $mode"
     ;;
 esac
+if [ "$failed" -eq 0 ] && [ -n "$skipped" ]; then
+  printf '%s\n' "$skipped"
+  exit 77
+fi
 exit $failed
