@@ -8,6 +8,7 @@
 
 namespace {
 
+// A whole configuration: every slot of the table filled.
 constexpr std::size_t kLargestConfig = kMaxEntries * kEntryRecordSize;
 
 [[noreturn]] void FailInvalid() {
@@ -61,14 +62,14 @@ void LoadCompiledConfig(std::string_view path) {
 }
 
 void LoadCompiledConfigForRewrite(std::string_view path, RecordFile& file) {
-  OpenRecordFileForRewrite(file, path, kEntryRecordSize);
+  OpenRecordFileForRewrite(file, path, kEntryRecordSize, kLargestConfig);
   CheckOpened(path);
   LoadRecords(file);
 }
 
 void WriteCompiledConfig(std::string_view path) {
   RecordFile file;
-  CreateRecordFile(file, path, kEntryRecordSize);
+  CreateRecordFile(file, path, kEntryRecordSize, kLargestConfig);
   CheckFileResult();
   WriteEntries(file);
 }

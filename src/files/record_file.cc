@@ -49,9 +49,10 @@ void OpenRecordFile(RecordFile& file, std::string_view name, std::uint32_t recor
   OpenNamed(file, name, O_RDONLY);
 }
 
-void CreateRecordFile(RecordFile& file, std::string_view name, std::uint32_t recordSize) {
+void CreateRecordFile(RecordFile& file, std::string_view name, std::uint32_t recordSize,
+                      off_t largest) {
   StartFile(file, recordSize);
-  int rc = BeginRewrite(name, &file.Rewritten);
+  int rc = BeginRewrite(name, largest, &file.Rewritten);
   SetFileResult(rc);
   if (rc != 0) return;
   file.IsOpen = true;
@@ -60,9 +61,10 @@ void CreateRecordFile(RecordFile& file, std::string_view name, std::uint32_t rec
   file.IsTerminal = rewrite.Way == RewriteWay::Direct && OsIsTerminal(rewrite.DirectFd);
 }
 
-void OpenRecordFileForRewrite(RecordFile& file, std::string_view name, std::uint32_t recordSize) {
+void OpenRecordFileForRewrite(RecordFile& file, std::string_view name, std::uint32_t recordSize,
+                              off_t largest) {
   StartFile(file, recordSize);
-  int rc = BeginRewrite(name, &file.Rewritten);
+  int rc = BeginRewrite(name, largest, &file.Rewritten);
   if (rc == 0 && RewriteTarget(file.Rewritten) < 0) {
     AbandonRewrite(&file.Rewritten);
     rc = kFileNotFound;

@@ -28,16 +28,21 @@ struct RecordFile {
 void OpenRecordFile(RecordFile& file, std::string_view name, std::uint32_t recordSize);
 
 /// Creates the file, or replaces it when it exists: the records take the
-/// old ones' place only when the file is closed whole (rewrite.h). Position
-/// 0. "" writes to standard output.
-void CreateRecordFile(RecordFile& file, std::string_view name, std::uint32_t recordSize);
+/// old ones' place only when the file is closed whole (rewrite.h, which
+/// keeps an old file of up to `largest` bytes, the most such a file holds,
+/// whole while it rewrites it in place). Position 0. "" writes to standard
+/// output.
+void CreateRecordFile(RecordFile& file, std::string_view name, std::uint32_t recordSize,
+                      off_t largest);
 
 /// Opens an existing file to read it and then write it anew, locked against
 /// every other writer from now until it is closed: ReadRecordBytes reads
 /// what is there, and after StartRewritingRecords the records written replace it
-/// when it is closed, provided the name still leads to this file. A missing
-/// file leaves 2, one the user may not write 5.
-void OpenRecordFileForRewrite(RecordFile& file, std::string_view name, std::uint32_t recordSize);
+/// when it is closed, provided the name still leads to this file (`largest`
+/// as for CreateRecordFile). A missing file leaves 2, one the user may not
+/// write 5.
+void OpenRecordFileForRewrite(RecordFile& file, std::string_view name, std::uint32_t recordSize,
+                              off_t largest);
 
 /// Turns a file opened for rewriting from reading to writing, at position 0.
 void StartRewritingRecords(RecordFile& file);

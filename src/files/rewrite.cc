@@ -11,10 +11,6 @@
 
 namespace {
 
-// Old bytes kept in memory for an in-place rewrite: a whole compiled
-// configuration. Of a larger file only the bytes written over are kept.
-constexpr off_t kKeptWhole = 256 * 111;
-
 // The replacement in progress, whose new file is removed on any way out.
 Rewrite* gPending = nullptr;
 
@@ -137,7 +133,7 @@ int RewriteInPlace(Rewrite* rewrite) {
   const std::string& now = rewrite->Bytes;
   off_t oldSize = info.Size;
   off_t newSize = static_cast<off_t>(now.size());
-  off_t kept = oldSize <= kKeptWhole ? oldSize : std::min(oldSize, newSize);
+  off_t kept = oldSize <= rewrite->KeptWhole ? oldSize : std::min(oldSize, newSize);
   std::string old(static_cast<std::size_t>(kept), '\0');
   std::size_t got = 0;
   rc = OsReadAt(fd, old.data(), old.size(), 0, &got);
@@ -167,9 +163,10 @@ int RewriteInPlace(Rewrite* rewrite) {
 
 }  // namespace
 
-int BeginRewrite(std::string_view path, Rewrite* rewrite) {
+int BeginRewrite(std::string_view path, off_t keptWhole, Rewrite* rewrite) {
   *rewrite = Rewrite{};
   rewrite->Path = std::string(path);
+  rewrite->KeptWhole = keptWhole;
   if (path.empty()) {
     UseDirect(rewrite, STDOUT_FILENO, false);
     return 0;

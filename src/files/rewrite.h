@@ -38,13 +38,17 @@ struct Rewrite {
   bool OwnsDirectFd = false;
   std::string Bytes;    // Replace, InPlace: the new contents
   std::string NewName;  // Replace: the new file, while it exists
+  off_t KeptWhole = 0;  // InPlace: an old file up to this size is kept whole
 };
 
 /// Starts rewriting the file `path`: finds it, and opens and locks it when
-/// it exists (a lock not granted within 10 seconds ends the run through
-/// FailWith). Nothing is changed yet. 0 or the error number; an existing
-/// file the user may not write gives 5.
-int BeginRewrite(std::string_view path, Rewrite* rewrite);
+/// it exists (a lock not granted within kLockWaitSeconds ends the run
+/// through FailWith). Nothing is changed yet. Rewritten in place, an old
+/// file of at most `keptWhole` bytes (the largest the file is meant to be)
+/// is kept whole in memory, so that a failure puts all of it back; of a
+/// larger one only the bytes written over are kept. 0 or the error number;
+/// an existing file the user may not write gives 5.
+int BeginRewrite(std::string_view path, off_t keptWhole, Rewrite* rewrite);
 
 /// The descriptor of the existing file, for reading what is there; -1 when
 /// the file is new or written directly.
