@@ -7,6 +7,7 @@
 
 #include "files/error_numbers.h"
 #include "files/file_lock.h"
+#include "files/put_back.h"
 #include "run/run_control.h"
 
 namespace {
@@ -114,12 +115,6 @@ int Replace(Rewrite* rewrite, bool* inPlace) {
   return rc;
 }
 
-// Puts the old bytes and length back after a failed in-place rewrite.
-void PutBackInPlace(int fd, const std::string& old, off_t oldSize) {
-  OsWriteAllAt(fd, old.data(), old.size(), 0);
-  OsTruncate(fd, oldSize);
-}
-
 // Writes the new contents over the old ones in the file itself. The space
 // for them is taken first, by writing the part beyond the old end; the old
 // bytes they cover are kept, and put back on any failure; the file is cut to
@@ -155,7 +150,7 @@ int RewriteInPlace(Rewrite* rewrite) {
     if (rc == 0) rc = OsSync(fd);
   }
   // Once a larger file than was kept is cut, its end cannot come back.
-  if (rc != 0 && (kept == oldSize || !cut)) PutBackInPlace(fd, old, oldSize);
+  if (rc != 0 && (kept == oldSize || !cut)) PutBackBytes(fd, old, 0, oldSize);
   OsReleaseSignals();
   OsUnlock(fd, OsLockRange::Contents);
   return rc;

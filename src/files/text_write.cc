@@ -12,6 +12,7 @@
 #include "files/file_lock.h"
 #include "files/file_result.h"
 #include "files/line_scan.h"
+#include "files/put_back.h"
 #include "files/text_file.h"
 #include "files/text_file_parts.h"
 
@@ -82,8 +83,7 @@ void PutBytes(TextFile& file, std::string_view bytes, bool shownAsText) {
 // its bytes from the append's start written back (all of them lie below its
 // old end, so a file-size limit cannot refuse them) and its old length.
 void PutBack(const TextFile& file, int fd) {
-  OsWriteAllAt(fd, file.OldBytes.data(), file.OldBytes.size(), file.AppendStart);
-  OsTruncate(fd, file.OldSize);
+  PutBackBytes(fd, file.OldBytes, file.AppendStart, file.OldSize);
 }
 
 // Whether appended lines end with LF: the message's own last line end
