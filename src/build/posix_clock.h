@@ -15,3 +15,7 @@ TimeOfDay LocalTimeOfDay();
 
 /// Milliseconds since the system started, 32 bits, wrapping.
 std::uint32_t MillisecondsSinceBoot();
+
+/// Seconds on the clock that waits are measured with (CLOCK_MONOTONIC):
+/// it never jumps when the time of day is set.
+double MonotonicSeconds();

@@ -8,6 +8,7 @@
 #include <time.h>
 
 #include "build/fault_seam.h"
+#include "build/posix_clock.h"
 #include "build/posix_files.h"
 
 namespace {
@@ -26,12 +27,6 @@ struct flock LockFor(short type, OsLockRange range) {
   if (range == OsLockRange::Contents) lock.l_start = kContentsByte;
   lock.l_len = range == OsLockRange::Whole ? 0 : 1;
   return lock;
-}
-
-double Seconds() {
-  struct timespec now;
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
 }
 
 }  // namespace
@@ -53,7 +48,7 @@ int OsLock(int fd, bool exclusive, OsLockRange range, double seconds, bool* time
     // keep runs apart; the run goes on as it would without them.
     if (errno == ENOLCK || errno == EINVAL || errno == EOPNOTSUPP || errno == ENOSYS) return 0;
     if (errno != EAGAIN && errno != EACCES && errno != EINTR) return ErrorNumberFor(errno, "");
-    double now = Seconds();
+    double now = MonotonicSeconds();
     if (deadline < 0) deadline = now + seconds;
     if (now >= deadline) {
       *timedOut = true;

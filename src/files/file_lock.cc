@@ -1,10 +1,14 @@
 #include "files/file_lock.h"
 
+#include <string>
+
 #include "build/posix_clock.h"
 #include "run/run_control.h"
 
 void FailInUse(std::string_view path) {
-  FailWith("\"", path, "\" is in use by another run; gave up after 10 seconds");
+  FailWith("\"", path,
+           "\" is in use by another run; gave up after " + std::to_string(kLockWaitSeconds) +
+               " seconds");
 }
 
 int LockOrFail(int fd, std::string_view path, bool exclusive, OsLockRange range, double seconds) {
@@ -15,9 +19,10 @@ int LockOrFail(int fd, std::string_view path, bool exclusive, OsLockRange range,
 }
 
 int OpenLocked(std::string_view path, int flags, OsLockRange range, OsPlace* place, int* fd) {
-  const std::uint32_t start = MillisecondsSinceBoot();
+  // The clock the lock's own wait goes by (OsLock).
+  const double start = MonotonicSeconds();
   for (;;) {
-    double waited = static_cast<double>(MillisecondsSinceBoot() - start) / 1000.0;
+    double waited = MonotonicSeconds() - start;
     if (waited >= kLockWaitSeconds) FailInUse(path);
     int rc = OsOpenForWriting(path, flags, place, fd);
     if (rc != 0) return rc;

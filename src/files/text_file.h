@@ -96,10 +96,10 @@ void CreateText(TextFile& file, std::string_view name);
 
 /// Opens an existing file for writing after its present contents; a missing
 /// file leaves 2 and nothing is created. A regular file is locked against
-/// every other run until it is closed (a lock not granted within 10 seconds
-/// ends the run through FailWith). Writing starts at the first Ctrl-Z among
-/// its last 128 bytes, or at its end; nothing is cut until the lines have
-/// been written. Lines end as the file's own last line end within 4 KiB
+/// every other run until it is closed (a lock not granted within
+/// kLockWaitSeconds ends the run through FailWith). Writing starts at the
+/// first Ctrl-Z among its last 128 bytes, or at its end; nothing is cut
+/// until the lines have been written. Lines end as the file's own last line end within 4 KiB
 /// before that point does: a lone LF gives LF, a CR LF or a lone CR gives CR
 /// LF; where there is none (a new or empty file, a device, a pipe), LF.
 /// "" writes to standard output.
