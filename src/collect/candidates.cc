@@ -4,7 +4,7 @@
 #include <bit>
 
 #include "build/credit_lines.h"
-#include "output/selection.h"
+#include "output/tagline_cut.h"
 
 namespace {
 

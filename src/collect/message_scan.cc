@@ -5,7 +5,7 @@
 #include "files/line_views.h"
 #include "files/text_file.h"
 #include "files/utf8_cut.h"
-#include "output/selection.h"
+#include "output/tagline_cut.h"
 
 namespace {
 

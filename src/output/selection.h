@@ -2,12 +2,9 @@
 // line of that file.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
-
-inline constexpr std::size_t kTaglineCapacity = 160;
 
 /// The tagline of this run, shared with output writing.
 extern std::string ChosenTagline;

@@ -1,7 +1,6 @@
 #include "output/tagline_cut.h"
 
 #include "files/utf8_cut.h"
-#include "output/selection.h"
 
 std::string CutToTagline(std::string_view text) {
   // A cut inside a UTF-8 character would leave a lone lead byte in the

@@ -5,6 +5,9 @@
 #include <string>
 #include <string_view>
 
+/// The bytes a tagline holds: the one drawn, and those --collect finds.
+inline constexpr std::size_t kTaglineCapacity = 160;
+
 /// The capacity to read a tagline file's line with, so that the whole line
 /// can be judged: one byte more than the longest line that is judged.
 inline constexpr std::size_t kTaglineReadCapacity = 4096 + 1;
