@@ -1,5 +1,7 @@
-// A seam for tests in the POSIX layer: every file call of the layer first
-// asks FaultFires whether this call is the one a test wants to fail.
+// A seam for tests in the POSIX layer: each of its calls that opens, reads,
+// writes, truncates, syncs, closes, renames or locks a file (posix_files.h
+// names them) first asks FaultFires whether this call is the one a test
+// wants to fail.
 //
 // The programs link no_faults.cc, where nothing ever fires. The fault-test
 // builds of the programs (quip-faults, quip2-faults; never installed) link

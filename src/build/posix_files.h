@@ -3,8 +3,19 @@
 // Every routine returns 0 on success or the program's error number on
 // failure (files/error_numbers.h: 2 not found, 3 path not found, 5 access
 // denied, 101 write error, ...). errno is read and translated here, the
-// moment a call fails, and never above this layer. Each call that touches a
-// file passes the test seam of fault_seam.h first.
+// moment a call fails, and never above this layer.
+//
+// The routines that open, read, write, truncate, sync, close or rename a
+// file, or lock it, pass the test seam of fault_seam.h first, so that a test
+// can make any one of those calls fail: OsOpen, OsRead, OsReadAt,
+// OsWriteAll, OsWriteAllAt, OsTruncate, OsClose, OsSync, OsOpenForWriting,
+// OsCreateNewFile, OsRenameOver and OsLock. The others pass no seam: those
+// that only look (OsFileInfoOf, OsPathInfo, OsIsTerminal, OsNamesTerminal,
+// OsRealPath, OsFindPlace, OsPlaceHolds, OsMayCreateInPlace,
+// OsStickyForbidsRename, the directory listing), those that change no
+// file's bytes (OsDuplicate, OsCopyAttributes, OsSetNewFileMode), and those
+// whose failure is ignored (OsRemoveStaleNewFiles, OsRemoveInPlace,
+// OsSyncPlace, OsUnlock).
 #pragma once
 
 #include <sys/types.h>
@@ -126,6 +137,10 @@ int OsOpenForWriting(std::string_view path, int flags, OsPlace* place, int* fd, 
 /// True when the place's name is still the file open as `fd` (a rename may
 /// have put another file there since it was opened).
 bool OsPlaceHolds(const OsPlace& place, int fd);
+
+// ---------------------------------------------------------------------------
+// Replacing a file: a new file in the place's directory, renamed over the
+// place's name.
 
 /// Whether this process may create and rename entries in the place's
 /// directory.

@@ -6,11 +6,9 @@
 // old ones, and checks and renames go through the directory found here, so
 // the guard must hold for the links it resolves itself. A walk keeps the
 // directory it reached open; nothing is looked up by its full name again.
-#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <linux/magic.h>
-#include <sys/random.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
 #include <unistd.h>
@@ -30,17 +28,6 @@ constexpr int kLinkLoop = ELOOP;  // shown with its own number, 40
 // Times a name is found again when a link takes its place between the walk
 // and the open.
 constexpr int kOpenAttempts = 8;
-
-constexpr std::string_view kNewFileLetters =
-    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-constexpr std::size_t kNewFileEnding = 6;
-
-// The new file of a replacement is named ".<name>.<ending>", its name cut
-// where a long one would make that longer than a name may be.
-constexpr std::size_t kLongestName = 255;
-std::string_view NewFileStem(const std::string& name) {
-  return std::string_view(name).substr(0, kLongestName - kNewFileEnding - 2);
-}
 
 int OpenDirectory(int at, const char* name, bool follow) {
   int flags = O_PATH | O_DIRECTORY | O_CLOEXEC | (follow ? 0 : O_NOFOLLOW);
@@ -231,90 +218,4 @@ bool OsPlaceHolds(const OsPlace& place, int fd) {
   if (fstatat(place.DirFd, place.Name.c_str(), &named, flags) != 0) return false;
   if (fstat(fd, &open) != 0) return false;
   return named.st_dev == open.st_dev && named.st_ino == open.st_ino;
-}
-
-bool OsMayCreateInPlace(const OsPlace& place) {
-  if (place.FollowLast) return false;
-  return faccessat(place.DirFd, ".", W_OK | X_OK, AT_EACCESS) == 0;
-}
-
-bool OsStickyForbidsRename(const OsPlace& place, uid_t fileOwner) {
-  struct stat dir;
-  if (fstat(place.DirFd, &dir) != 0) return true;
-  if ((dir.st_mode & S_ISVTX) == 0) return false;
-  uid_t me = geteuid();
-  return me != 0 && fileOwner != me && dir.st_uid != me;
-}
-
-int OsCreateNewFile(const OsPlace& place, std::string* newName, int* fd) {
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    unsigned char random[kNewFileEnding];
-    if (getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random))
-      return ErrorNumberFor(errno, "");
-    std::string name = ".";
-    name += NewFileStem(place.Name);
-    name += '.';
-    for (unsigned char r : random) name += kNewFileLetters[r % kNewFileLetters.size()];
-    if (FaultFires(FaultKind::Open)) return ErrorNumberFor(errno, "");
-    int got =
-        openat(place.DirFd, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (got >= 0) {
-      *fd = got;
-      *newName = name;
-      return 0;
-    }
-    if (errno != EEXIST && errno != EINTR) return ErrorNumberFor(errno, "");
-  }
-  return ErrorNumberFor(EEXIST, "");
-}
-
-namespace {
-
-bool IsNewFileName(std::string_view name, std::string_view target) {
-  std::size_t prefix = target.size() + 2;
-  if (name.size() != prefix + kNewFileEnding || name[0] != '.') return false;
-  if (name.substr(1, target.size()) != target || name[prefix - 1] != '.') return false;
-  return name.substr(prefix).find_first_not_of(kNewFileLetters) == std::string_view::npos;
-}
-
-}  // namespace
-
-void OsRemoveStaleNewFiles(const OsPlace& place) {
-  if (place.FollowLast) return;
-  int dirFd = openat(place.DirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dirFd < 0) return;
-  DIR* dir = fdopendir(dirFd);
-  if (dir == nullptr) {
-    close(dirFd);
-    return;
-  }
-  uid_t me = geteuid();
-  while (struct dirent* entry = readdir(dir)) {
-    if (!IsNewFileName(entry->d_name, NewFileStem(place.Name))) continue;
-    struct stat st;
-    if (fstatat(place.DirFd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
-    if (S_ISREG(st.st_mode) && st.st_uid == me) unlinkat(place.DirFd, entry->d_name, 0);
-  }
-  closedir(dir);
-}
-
-int OsRenameOver(const OsPlace& place, std::string_view newName, bool* refused) {
-  *refused = false;
-  if (FaultFires(FaultKind::Rename)) return ErrorNumberFor(errno, "");
-  if (renameat(place.DirFd, std::string(newName).c_str(), place.DirFd, place.Name.c_str()) == 0)
-    return 0;
-  int err = errno;
-  *refused = err == EPERM || err == EACCES || err == EXDEV || err == EBUSY;
-  return ErrorNumberFor(err, "");
-}
-
-void OsRemoveInPlace(const OsPlace& place, std::string_view name) {
-  unlinkat(place.DirFd, std::string(name).c_str(), 0);
-}
-
-void OsSyncPlace(const OsPlace& place) {
-  int fd = openat(place.DirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  fsync(fd);
-  close(fd);
 }
