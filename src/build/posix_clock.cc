@@ -66,6 +66,12 @@ TimeOfDay LocalTimeOfDay() {
   return t;
 }
 
+std::uint32_t TimeOfDaySeed(const TimeOfDay& time) {
+  return static_cast<std::uint32_t>(time.Seconds) << 24 |
+         static_cast<std::uint32_t>(time.Hundredths) << 16 |
+         static_cast<std::uint32_t>(time.Hours) << 8 | static_cast<std::uint32_t>(time.Minutes);
+}
+
 std::uint32_t MillisecondsSinceBoot() {
   struct timespec now;
   // CLOCK_BOOTTIME counts the time the system was suspended, as the OS/2

@@ -13,6 +13,10 @@ struct TimeOfDay {
 /// The local time of day, as a PC's real-time clock gives it.
 TimeOfDay LocalTimeOfDay();
 
+/// The DOS clock's seed: seconds × 2^24 + hundredths × 2^16 + hours × 2^8 +
+/// minutes.
+std::uint32_t TimeOfDaySeed(const TimeOfDay& time);
+
 /// Milliseconds since the system started, 32 bits, wrapping.
 std::uint32_t MillisecondsSinceBoot();
 

@@ -7,9 +7,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "build/error_numbers.h"
 #include "build/fault_seam.h"
 #include "build/identity.h"
-#include "files/error_numbers.h"
 
 namespace {
 

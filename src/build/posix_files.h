@@ -1,7 +1,7 @@
 // The POSIX file layer: the only code above the kernel's file calls.
 //
 // Every routine returns 0 on success or the program's error number on
-// failure (files/error_numbers.h: 2 not found, 3 path not found, 5 access
+// failure (build/error_numbers.h: 2 not found, 3 path not found, 5 access
 // denied, 101 write error, ...). errno is read and translated here, the
 // moment a call fails, and never above this layer.
 //

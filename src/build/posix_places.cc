@@ -15,9 +15,9 @@
 
 #include <vector>
 
+#include "build/error_numbers.h"
 #include "build/fault_seam.h"
 #include "build/posix_files.h"
-#include "files/error_numbers.h"
 
 namespace {
 

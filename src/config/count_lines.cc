@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "files/error_numbers.h"
+#include "build/error_numbers.h"
 #include "files/file_result.h"
 #include "files/text_file.h"
 

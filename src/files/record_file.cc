@@ -3,9 +3,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "build/error_numbers.h"
 #include "build/posix_files.h"
 #include "build/terminal_text.h"
-#include "files/error_numbers.h"
 #include "files/file_lock.h"
 #include "files/file_result.h"
 

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "files/error_numbers.h"
+#include "build/error_numbers.h"
 #include "files/file_lock.h"
 #include "files/put_back.h"
 #include "run/run_control.h"

@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "build/error_numbers.h"
 #include "build/posix_files.h"
-#include "files/error_numbers.h"
 #include "files/file_result.h"
 #include "files/line_scan.h"
 #include "files/text_file_parts.h"

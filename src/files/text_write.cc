@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "build/error_numbers.h"
 #include "build/posix_files.h"
 #include "build/terminal_text.h"
-#include "files/error_numbers.h"
 #include "files/file_lock.h"
 #include "files/file_result.h"
 #include "files/line_scan.h"

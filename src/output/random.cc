@@ -14,9 +14,3 @@ RandomWord RandomBelow(RandomWord range) {
   RandomSeed = NextSeed(RandomSeed);
   return static_cast<RandomWord>((static_cast<std::uint64_t>(RandomSeed) * range) >> 32);
 }
-
-std::uint32_t TimeOfDaySeed(const TimeOfDay& time) {
-  return static_cast<std::uint32_t>(time.Seconds) << 24 |
-         static_cast<std::uint32_t>(time.Hundredths) << 16 |
-         static_cast<std::uint32_t>(time.Hours) << 8 | static_cast<std::uint32_t>(time.Minutes);
-}

@@ -5,7 +5,6 @@
 #include <cstdint>
 
 #include "build/identity.h"
-#include "build/posix_clock.h"
 
 extern std::uint32_t RandomSeed;
 
@@ -19,7 +18,3 @@ std::uint32_t NextSeed(std::uint32_t seed);
 /// a range of 0 gives 0 and still takes its step. The range is as wide as
 /// the identity's random word.
 RandomWord RandomBelow(RandomWord range);
-
-/// The DOS clock's seed: seconds × 2^24 + hundredths × 2^16 + hours × 2^8 +
-/// minutes.
-std::uint32_t TimeOfDaySeed(const TimeOfDay& time);

@@ -1,6 +1,7 @@
 // The generator of the DOS build, seeded from the time of day.
 #include <gtest/gtest.h>
 
+#include "build/posix_clock.h"
 #include "output/random.h"
 
 TEST(RandomDos, WorkedExampleAtThirteenFortyFive) {

@@ -6,7 +6,6 @@
 #include "build/posix_clock.h"
 #include "build/posix_console.h"
 #include "build/posix_files.h"
-#include "output/random.h"
 
 int StoredSystemError(int err) { return err; }
 
