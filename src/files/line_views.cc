@@ -5,9 +5,9 @@ void ReadLineBatch(TextFile& file, LineBatch& batch, const LineFilter* filter) {
   // At the end of the buffer TextAtEnd reads the next bytes: no line handed
   // out before is needed by then.
   while (batch.Count == 0 && !TextAtEnd(file)) {
-    const unsigned char* here = file.Buffer + file.Pos;
-    LineList list = ListLines(here, file.Len - file.Pos, batch.Lines, kLineBatch, filter);
-    file.Pos += list.Consumed;
+    const unsigned char* here = file.Buffer + file.Io.Pos;
+    LineList list = ListLines(here, file.Io.Len - file.Io.Pos, batch.Lines, kLineBatch, filter);
+    file.Io.Pos += list.Consumed;
     batch.Base = reinterpret_cast<const char*>(here);
     batch.Count = list.Count;
     if (list.Count > 0 || list.Consumed > 0 || list.DataEnded) continue;

@@ -20,27 +20,27 @@ namespace {
 // text configuration a value line, and the first tagline carry it.
 void PassOverByteOrderMark(TextFile& file) {
   static constexpr unsigned char kMark[] = {0xEF, 0xBB, 0xBF};
-  file.AtFileStart = false;
-  if (file.Len >= sizeof kMark && std::memcmp(file.Buffer, kMark, sizeof kMark) == 0)
-    file.Pos = sizeof kMark;
+  file.Io.AtFileStart = false;
+  if (file.Io.Len >= sizeof kMark && std::memcmp(file.Buffer, kMark, sizeof kMark) == 0)
+    file.Io.Pos = sizeof kMark;
 }
 
 // Makes sure a byte is buffered; false at the physical end or on a failure.
 bool FillBuffer(TextFile& file) {
-  if (file.Pos < file.Len) return true;
-  if (file.AtPhysicalEnd) return false;
+  if (file.Io.Pos < file.Io.Len) return true;
+  if (file.Io.AtPhysicalEnd) return false;
   // A long count or skip reads for a while: a break pressed meanwhile is
   // acted on between reads, not only at the next console line.
   ActOnPendingBreak();
-  std::size_t size = file.BytesRead < kFirstReadsSpan ? kFirstReadSize : kTextBufferSize;
+  std::size_t size = file.Io.BytesRead < kFirstReadsSpan ? kFirstReadSize : kTextBufferSize;
   std::size_t got = 0;
-  int rc = OsRead(file.Fd, file.Buffer, size, &got);
-  file.BytesRead += got;
-  file.Pos = 0;
-  file.Len = got;
+  int rc = OsRead(file.Io.Fd, file.Buffer, size, &got);
+  file.Io.BytesRead += got;
+  file.Io.Pos = 0;
+  file.Io.Len = got;
   if (rc != 0) SetFileResult(rc);
-  if (got == 0) file.AtPhysicalEnd = true;
-  if (file.AtFileStart) {
+  if (got == 0) file.Io.AtPhysicalEnd = true;
+  if (file.Io.AtFileStart) {
     // The first read of a regular file holds its first three bytes whenever
     // the file has them. Every reading routine comes through here, so
     // reading, skipping and the end test all start after the mark.
@@ -52,15 +52,16 @@ bool FillBuffer(TextFile& file) {
 
 // Consumes the line end at Pos (a CR, a CR LF or an LF). A Ctrl-Z stays.
 void ConsumeLineEnd(TextFile& file) {
-  unsigned char end = file.Buffer[file.Pos];
+  unsigned char end = file.Buffer[file.Io.Pos];
   if (end == kEndOfFileMark) return;
-  ++file.Pos;
-  if (end == kCarriageReturn && FillBuffer(file) && file.Buffer[file.Pos] == kLineFeed) ++file.Pos;
+  ++file.Io.Pos;
+  if (end == kCarriageReturn && FillBuffer(file) && file.Buffer[file.Io.Pos] == kLineFeed)
+    ++file.Io.Pos;
 }
 
 bool ReadyToRead(TextFile& file) {
   if (PendingFileResult() != 0) return false;
-  if (file.State != TextState::Reading) {
+  if (file.Io.State != TextState::Reading) {
     SetFileResult(kFileNotOpenForInput);
     return false;
   }
@@ -70,32 +71,15 @@ bool ReadyToRead(TextFile& file) {
 }  // namespace
 
 void ResetTextFile(TextFile& file) {
-  if (file.State != TextState::Closed) CloseText(file);
-  file.Fd = -1;
-  file.OwnsFd = false;
-  file.IsDevice = false;
-  file.IsTerminal = false;
-  file.AtPhysicalEnd = false;
-  file.AtFileStart = false;
-  file.BytesRead = 0;
-  file.LfLineEnds = true;
-  file.WriteFailed = false;
-  file.Appending = false;
-  file.SignalsHeld = false;
-  file.AppendStart = 0;
-  file.WritePos = 0;
-  file.OldSize = 0;
-  file.OldBytes.clear();
-  file.Tail.clear();
-  file.Pos = 0;
-  file.Len = 0;
+  if (file.Io.State != TextState::Closed) CloseText(file);
+  file.Io = TextFileState{};
 }
 
 void FailTextOpen(TextFile& file, int rc) {
-  if (file.OwnsFd) OsClose(file.Fd, false);
-  file.Fd = -1;
-  file.OwnsFd = false;
-  file.State = TextState::Closed;
+  if (file.Io.OwnsFd) OsClose(file.Io.Fd, false);
+  file.Io.Fd = -1;
+  file.Io.OwnsFd = false;
+  file.Io.State = TextState::Closed;
   SetFileResult(rc);
 }
 
@@ -106,43 +90,43 @@ void OpenTextRead(TextFile& file, std::string_view name) {
     return;
   }
   // Without waiting: a FIFO would wait for a writer, a device never end.
-  int rc = OsOpen(name, O_RDONLY | O_NONBLOCK, &file.Fd);
+  int rc = OsOpen(name, O_RDONLY | O_NONBLOCK, &file.Io.Fd);
   if (rc != 0) return FailTextOpen(file, rc);
-  file.OwnsFd = true;
+  file.Io.OwnsFd = true;
   OsFileInfo info;
-  rc = OsFileInfoOf(file.Fd, &info);
+  rc = OsFileInfoOf(file.Io.Fd, &info);
   if (rc == 0 && !info.IsRegular) rc = kFileNotFound;
   if (rc != 0) return FailTextOpen(file, rc);
-  file.State = TextState::Reading;
+  file.Io.State = TextState::Reading;
   // Standard input is read from where it stands, which need not be the
   // start of a file (the shell may have read from it already), so a mark
   // there is not passed over.
-  file.AtFileStart = true;
+  file.Io.AtFileStart = true;
 }
 
 void OpenTextReadAppended(TextFile& file, const TextFile& appended) {
   ResetTextFile(file);
-  if (!appended.Appending) return SetFileResult(kFileNotOpenForInput);
+  if (!appended.Io.Appending) return SetFileResult(kFileNotOpenForInput);
   // The appended file is read and written at explicit positions only, so the
   // offset that the duplicate shares with it is still at the first byte.
-  int rc = OsDuplicate(appended.Fd, &file.Fd);
+  int rc = OsDuplicate(appended.Io.Fd, &file.Io.Fd);
   if (rc != 0) return FailTextOpen(file, rc);
-  file.OwnsFd = true;
-  file.State = TextState::Reading;
+  file.Io.OwnsFd = true;
+  file.Io.State = TextState::Reading;
   // From its first byte, as a file opened by name is read.
-  file.AtFileStart = true;
+  file.Io.AtFileStart = true;
 }
 
 std::string ReadLine(TextFile& file, std::size_t capacity) {
   std::string line;
   if (!ReadyToRead(file)) return line;
   while (FillBuffer(file)) {
-    const unsigned char* p = file.Buffer + file.Pos;
-    std::size_t n = file.Len - file.Pos;
+    const unsigned char* p = file.Buffer + file.Io.Pos;
+    std::size_t n = file.Io.Len - file.Io.Pos;
     std::size_t k = FindLineByte(p, n);
     std::size_t keep = std::min(k, capacity - line.size());
     line.append(reinterpret_cast<const char*>(p), keep);
-    file.Pos += k;
+    file.Io.Pos += k;
     if (k < n) {
       ConsumeLineEnd(file);
       break;
@@ -159,45 +143,45 @@ std::uint64_t SkipLines(TextFile& file, std::uint64_t count) {
   while (skipped < count && FillBuffer(file)) {
     if (crPending) {
       crPending = false;
-      if (file.Buffer[file.Pos] == kLineFeed) {
-        ++file.Pos;
+      if (file.Buffer[file.Io.Pos] == kLineFeed) {
+        ++file.Io.Pos;
         continue;
       }
     }
-    const unsigned char* p = file.Buffer + file.Pos;
-    LineEndScan scan = ScanLineEnds(p, file.Len - file.Pos, count - skipped);
+    const unsigned char* p = file.Buffer + file.Io.Pos;
+    LineEndScan scan = ScanLineEnds(p, file.Io.Len - file.Io.Pos, count - skipped);
     skipped += scan.Found;
     if (scan.Offset > 0)
       inLine = p[scan.Offset - 1] != kLineFeed && p[scan.Offset - 1] != kCarriageReturn;
-    file.Pos += scan.Offset;
+    file.Io.Pos += scan.Offset;
     crPending = scan.CrAtEnd;
     if (scan.DataEnded) break;
   }
   // A last line ended by a Ctrl-Z or by the physical end counts too.
   if (skipped < count && inLine) ++skipped;
-  if (crPending && FillBuffer(file) && file.Buffer[file.Pos] == kLineFeed) ++file.Pos;
+  if (crPending && FillBuffer(file) && file.Buffer[file.Io.Pos] == kLineFeed) ++file.Io.Pos;
   return skipped;
 }
 
 bool TextStoppedAtMark(const TextFile& file) {
-  return file.State == TextState::Reading && file.Pos < file.Len &&
-         file.Buffer[file.Pos] == kEndOfFileMark;
+  return file.Io.State == TextState::Reading && file.Io.Pos < file.Io.Len &&
+         file.Buffer[file.Io.Pos] == kEndOfFileMark;
 }
 
 bool TextAtEnd(TextFile& file) {
   if (!ReadyToRead(file)) return true;
-  return !FillBuffer(file) || file.Buffer[file.Pos] == kEndOfFileMark;
+  return !FillBuffer(file) || file.Buffer[file.Io.Pos] == kEndOfFileMark;
 }
 
 void CloseText(TextFile& file) {
-  if (file.State == TextState::Closed) {
+  if (file.Io.State == TextState::Closed) {
     SetFileResult(kFileNotOpen);
     return;
   }
-  if (file.State == TextState::Writing) return CloseWrittenText(file);
-  if (file.OwnsFd) SetFileResult(OsClose(file.Fd, false));
-  file.Fd = -1;
-  file.State = TextState::Closed;
-  file.Len = 0;
-  file.Pos = 0;
+  if (file.Io.State == TextState::Writing) return CloseWrittenText(file);
+  if (file.Io.OwnsFd) SetFileResult(OsClose(file.Io.Fd, false));
+  file.Io.Fd = -1;
+  file.Io.State = TextState::Closed;
+  file.Io.Len = 0;
+  file.Io.Pos = 0;
 }

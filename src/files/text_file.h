@@ -51,7 +51,10 @@ inline constexpr std::size_t kLineEndWindow = 4096;
 
 enum class TextState : std::uint8_t { Closed, Reading, Writing };
 
-struct TextFile {
+// Everything about a text file but its buffer's bytes, so that a reset
+// puts a file back to a closed one's with one assignment and leaves the
+// buffer as it is: a page of it is touched only when a read fills it.
+struct TextFileState {
   TextState State = TextState::Closed;
   int Fd = -1;
   bool OwnsFd = false;          // false for the standard streams, which stay open
@@ -72,6 +75,10 @@ struct TextFile {
   std::string Tail;          // up to kLineEndWindow bytes before AppendStart
   std::size_t Pos = 0;       // reading: next byte; writing: unused
   std::size_t Len = 0;       // bytes held in Buffer
+};
+
+struct TextFile {
+  TextFileState Io;
   unsigned char Buffer[kTextBufferSize];
 };
 

@@ -21,10 +21,10 @@ namespace {
 // Notes what kind of file an open descriptor is.
 int ClassifyOutput(TextFile& file) {
   OsFileInfo info;
-  int rc = OsFileInfoOf(file.Fd, &info);
+  int rc = OsFileInfoOf(file.Io.Fd, &info);
   if (rc != 0) return rc;
-  file.IsDevice = !info.IsRegular;
-  file.IsTerminal = file.IsDevice && OsIsTerminal(file.Fd);
+  file.Io.IsDevice = !info.IsRegular;
+  file.Io.IsTerminal = file.Io.IsDevice && OsIsTerminal(file.Io.Fd);
   return 0;
 }
 
@@ -34,56 +34,56 @@ int ClassifyOutput(TextFile& file) {
 // byte written until it is closed.
 void WriteOut(TextFile& file, std::string_view bytes, bool shownAsText) {
   int rc;
-  if (file.Appending) {
-    if (!file.SignalsHeld) OsHoldSignals();
-    file.SignalsHeld = true;
-    rc = OsWriteAllAt(file.Fd, bytes.data(), bytes.size(), file.WritePos);
-    if (rc == 0) file.WritePos += static_cast<off_t>(bytes.size());
-  } else if (file.IsTerminal && shownAsText) {
+  if (file.Io.Appending) {
+    if (!file.Io.SignalsHeld) OsHoldSignals();
+    file.Io.SignalsHeld = true;
+    rc = OsWriteAllAt(file.Io.Fd, bytes.data(), bytes.size(), file.Io.WritePos);
+    if (rc == 0) file.Io.WritePos += static_cast<off_t>(bytes.size());
+  } else if (file.Io.IsTerminal && shownAsText) {
     std::string shown;
     AppendShownText(shown, bytes);
-    rc = OsWriteAll(file.Fd, shown.data(), shown.size());
+    rc = OsWriteAll(file.Io.Fd, shown.data(), shown.size());
   } else {
-    rc = OsWriteAll(file.Fd, bytes.data(), bytes.size());
+    rc = OsWriteAll(file.Io.Fd, bytes.data(), bytes.size());
   }
   if (rc != 0) {
-    file.WriteFailed = true;
+    file.Io.WriteFailed = true;
     SetFileResult(rc);
   }
 }
 
 void WriteOutBuffer(TextFile& file) {
-  if (file.Len == 0) return;
-  WriteOut(file, std::string_view(reinterpret_cast<const char*>(file.Buffer), file.Len), true);
-  file.Len = 0;
+  if (file.Io.Len == 0) return;
+  WriteOut(file, std::string_view(reinterpret_cast<const char*>(file.Buffer), file.Io.Len), true);
+  file.Io.Len = 0;
 }
 
 void PutBytes(TextFile& file, std::string_view bytes, bool shownAsText) {
   if (PendingFileResult() != 0) return;
-  if (file.State != TextState::Writing) {
+  if (file.Io.State != TextState::Writing) {
     SetFileResult(kFileNotOpenForOutput);
     return;
   }
-  if (file.IsTerminal) {
+  if (file.Io.IsTerminal) {
     WriteOut(file, bytes, shownAsText);
     return;
   }
   while (!bytes.empty()) {
-    std::size_t room = kTextBufferSize - file.Len;
+    std::size_t room = kTextBufferSize - file.Io.Len;
     std::size_t chunk = std::min(room, bytes.size());
-    std::memcpy(file.Buffer + file.Len, bytes.data(), chunk);
-    file.Len += chunk;
+    std::memcpy(file.Buffer + file.Io.Len, bytes.data(), chunk);
+    file.Io.Len += chunk;
     bytes.remove_prefix(chunk);
-    if (file.Len == kTextBufferSize) WriteOutBuffer(file);
+    if (file.Io.Len == kTextBufferSize) WriteOutBuffer(file);
   }
-  if (file.IsDevice) WriteOutBuffer(file);
+  if (file.Io.IsDevice) WriteOutBuffer(file);
 }
 
 // Puts an appended file back as it was when it was opened, through `fd`:
 // its bytes from the append's start written back (all of them lie below its
 // old end, so a file-size limit cannot refuse them) and its old length.
 void PutBack(const TextFile& file, int fd) {
-  PutBackBytes(fd, file.OldBytes, file.AppendStart, file.OldSize);
+  PutBackBytes(fd, file.Io.OldBytes, file.Io.AppendStart, file.Io.OldSize);
 }
 
 // Whether appended lines end with LF: the message's own last line end
@@ -108,20 +108,20 @@ int ReadTail(TextFile& file, off_t size) {
   std::string tail(want, '\0');
   std::size_t got = 0;
   off_t tailStart = size - static_cast<off_t>(want);
-  int rc = OsReadAt(file.Fd, tail.data(), want, tailStart, &got);
+  int rc = OsReadAt(file.Io.Fd, tail.data(), want, tailStart, &got);
   if (rc != 0) return rc;
   tail.resize(got);
   std::size_t window = std::min(got, kEndOfFileMarkWindow);
   std::size_t mark = tail.find(static_cast<char>(kEndOfFileMark), got - window);
   std::size_t keep = mark == std::string::npos ? got : mark;
-  file.OldSize = tailStart + static_cast<off_t>(got);
-  file.AppendStart = tailStart + static_cast<off_t>(keep);
-  file.WritePos = file.AppendStart;
-  file.OldBytes = tail.substr(keep);
+  file.Io.OldSize = tailStart + static_cast<off_t>(got);
+  file.Io.AppendStart = tailStart + static_cast<off_t>(keep);
+  file.Io.WritePos = file.Io.AppendStart;
+  file.Io.OldBytes = tail.substr(keep);
   std::string_view before(tail.data(), keep);
-  file.LfLineEnds =
+  file.Io.LfLineEnds =
       EndsLinesWithLf(before.substr(before.size() - std::min(keep, kLineEndWindow + 1)));
-  file.Tail = before.substr(before.size() - std::min(keep, kLineEndWindow));
+  file.Io.Tail = before.substr(before.size() - std::min(keep, kLineEndWindow));
   return 0;
 }
 
@@ -129,9 +129,9 @@ int ReadTail(TextFile& file, off_t size) {
 // to when the lock comes.
 int OpenLockedForAppend(TextFile& file, std::string_view name) {
   OsPlace place;
-  int rc = OpenLocked(name, O_RDWR, OsLockRange::Whole, &place, &file.Fd);
+  int rc = OpenLocked(name, O_RDWR, OsLockRange::Whole, &place, &file.Io.Fd);
   OsLeavePlace(&place);
-  file.OwnsFd = rc == 0;
+  file.Io.OwnsFd = rc == 0;
   return rc;
 }
 
@@ -139,13 +139,13 @@ int OpenLockedForAppend(TextFile& file, std::string_view name) {
 // created, or a device or FIFO.
 void OpenForWritingOnly(TextFile& file, std::string_view name, int flags) {
   OsPlace place;
-  int rc = OsOpenForWriting(name, flags, &place, &file.Fd);
+  int rc = OsOpenForWriting(name, flags, &place, &file.Io.Fd);
   OsLeavePlace(&place);
   if (rc != 0) return FailTextOpen(file, rc);
-  file.OwnsFd = true;
+  file.Io.OwnsFd = true;
   rc = ClassifyOutput(file);
   if (rc != 0) return FailTextOpen(file, rc);
-  file.State = TextState::Writing;
+  file.Io.State = TextState::Writing;
 }
 
 }  // namespace
@@ -171,31 +171,31 @@ void OpenTextAppend(TextFile& file, std::string_view name) {
   OsFileInfo info;
   if (OsPathInfo(name, &info) && !info.IsRegular) return OpenForWritingOnly(file, name, O_WRONLY);
   int rc = OpenLockedForAppend(file, name);
-  if (rc == 0) rc = OsFileInfoOf(file.Fd, &info);
+  if (rc == 0) rc = OsFileInfoOf(file.Io.Fd, &info);
   // A regular file that turned into something else since the test above.
   if (rc == 0 && !info.IsRegular) rc = kAccessDenied;
   if (rc == 0) rc = ReadTail(file, info.Size);
   if (rc != 0) return FailTextOpen(file, rc);
-  file.Appending = true;
-  file.State = TextState::Writing;
+  file.Io.Appending = true;
+  file.Io.State = TextState::Writing;
 }
 
-std::string_view AppendTail(const TextFile& file) { return file.Tail; }
+std::string_view AppendTail(const TextFile& file) { return file.Io.Tail; }
 
 bool AppendContinuesLine(const TextFile& file) {
-  if (file.Tail.empty()) return false;
-  char last = file.Tail.back();
+  if (file.Io.Tail.empty()) return false;
+  char last = file.Io.Tail.back();
   return last != '\r' && last != '\n';
 }
 
 void WriteText(TextFile& file, std::string_view text) { PutBytes(file, text, true); }
 
-void WriteLineEnd(TextFile& file) { PutBytes(file, file.LfLineEnds ? "\n" : "\r\n", false); }
+void WriteLineEnd(TextFile& file) { PutBytes(file, file.Io.LfLineEnds ? "\n" : "\r\n", false); }
 
 void UseStandardStream(TextFile& file, int fd, TextState state) {
-  file.Fd = fd;
-  file.OwnsFd = false;
-  file.State = state;
+  file.Io.Fd = fd;
+  file.Io.OwnsFd = false;
+  file.Io.State = state;
   if (state == TextState::Writing) SetFileResult(ClassifyOutput(file));
 }
 
@@ -204,32 +204,33 @@ void CloseWrittenText(TextFile& file) {
   // The end-of-file mark and what followed it are cut only now that the
   // lines have gone out over them; a file that nothing was appended to
   // stays as it was.
-  bool wrote = file.WritePos > file.AppendStart;
-  if (file.Appending && !file.WriteFailed && wrote && file.WritePos < file.OldSize) {
-    int rc = OsTruncate(file.Fd, file.WritePos);
+  bool wrote = file.Io.WritePos > file.Io.AppendStart;
+  if (file.Io.Appending && !file.Io.WriteFailed && wrote && file.Io.WritePos < file.Io.OldSize) {
+    int rc = OsTruncate(file.Io.Fd, file.Io.WritePos);
     if (rc != 0) {
-      file.WriteFailed = true;
+      file.Io.WriteFailed = true;
       SetFileResult(rc);
     }
   }
-  if (file.Appending && file.WriteFailed) PutBack(file, file.Fd);
-  if (file.OwnsFd) {
+  if (file.Io.Appending && file.Io.WriteFailed) PutBack(file, file.Io.Fd);
+  if (file.Io.OwnsFd) {
     // A failing close() can mean the bytes never reached the file: it is
     // put back through a duplicate held across the close, never by opening
     // its name again (which someone may have pointed elsewhere meanwhile).
     int spare = -1;
-    bool keepSpare = file.Appending && !file.WriteFailed && OsDuplicate(file.Fd, &spare) == 0;
-    int rc = OsClose(file.Fd, true);
+    bool keepSpare =
+        file.Io.Appending && !file.Io.WriteFailed && OsDuplicate(file.Io.Fd, &spare) == 0;
+    int rc = OsClose(file.Io.Fd, true);
     if (rc != 0) {
       SetFileResult(rc);
       if (keepSpare) PutBack(file, spare);
     }
     if (keepSpare) OsClose(spare, true);
   }
-  if (file.SignalsHeld) OsReleaseSignals();
-  file.SignalsHeld = false;
-  file.Fd = -1;
-  file.State = TextState::Closed;
-  file.Len = 0;
-  file.Pos = 0;
+  if (file.Io.SignalsHeld) OsReleaseSignals();
+  file.Io.SignalsHeld = false;
+  file.Io.Fd = -1;
+  file.Io.State = TextState::Closed;
+  file.Io.Len = 0;
+  file.Io.Pos = 0;
 }

@@ -23,7 +23,7 @@ class TextFileTest : public testing::Test {
  protected:
   void SetUp() override { TakeFileResult(); }
   void TearDown() override {
-    if (file->State != TextState::Closed) CloseText(*file);
+    if (file->Io.State != TextState::Closed) CloseText(*file);
     TakeFileResult();
   }
 
