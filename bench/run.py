@@ -334,7 +334,7 @@ def run(work):
     commands = dict(draw, empty=[empty])
     times = dict(zip(commands, side_by_side(list(commands.values()), 800, work)))
     for name in ("quip2", "quip"):
-        table.add(f"`{name} /AC`, 3 sets of 1000 lines", times, name, "empty", floor, 1.10)
+        table.add(f"`{name} /AC`, 3 sets of 1000 lines", times, name, "empty", floor, 1.15)
 
     # The same draw linked statically and dynamically.
     if dynamic:
@@ -385,8 +385,8 @@ def run(work):
                 "pass": [quip2, "/AC", "pass.cfg"], "read": [read_loop, "draw.tag"],
                 "wc": ["wc", "-l", "draw.tag"]}
     big = dict(zip(commands, side_by_side(list(commands.values()), 40, work)))
-    table.add("`quip2 /U`, one 192 MB file", big, "update", "read", "read loop", 1.15)
-    table.add("`quip2 /U`, one 192 MB file", big, "update", "wc", "`wc -l`", 0.70)
+    table.add("`quip2 /U`, one 192 MB file", big, "update", "read", "read loop, one pass", 1.10)
+    table.add("`quip2 /U`, one 192 MB file", big, "update", "wc", "`wc -l`", 0.85)
     table.add("`quip2 /AC`, 192 MB, lines past its end (one pass, no rewrite)", big, "pass", "read",
               "read loop", None)
     table.add("`quip2 /AC`, one 192 MB entry", big, "draw", "read", "read loop", None)
