@@ -18,7 +18,8 @@ struct RunOptions {
   bool SetPath = true;                         // false: no PATH in the environment at all
   std::vector<std::string> ExtraEnv;           // more "NAME=value" entries
   std::string Stdin;                           // bytes on standard input (else /dev/null)
-  bool Terminal = false;                       // standard output (and input) on a pseudo-terminal
+  std::string StdinFile;  // standard input opened from this file, as a shell's "<" does
+  bool Terminal = false;  // standard output (and input) on a pseudo-terminal
   // Run as uid/gid 65534 (nobody), from a copy of the program in a
   // directory of its own that everyone may enter, wherever the build lies.
   bool Unprivileged = false;
