@@ -13,7 +13,8 @@
 // that only look (OsFileInfoOf, OsPathInfo, OsIsTerminal, OsNamesTerminal,
 // OsRealPath, OsFindPlace, OsPlaceHolds, OsMayCreateInPlace,
 // OsStickyForbidsRename, the directory listing), those that change no
-// file's bytes (OsDuplicate, OsCopyAttributes, OsSetNewFileMode), and those
+// file's bytes (OsDuplicate, OsCopyAttributes, OsSetNewFileMode,
+// OsRestorePermissions), and those
 // whose failure is ignored (OsRemoveStaleNewFiles, OsRemoveInPlace,
 // OsSyncPlace, OsUnlock).
 #pragma once
@@ -178,6 +179,12 @@ bool OsCopyAttributes(int from, int to);
 
 /// Gives a new file the bits an ordinary create would (0666 less the umask).
 int OsSetNewFileMode(int fd);
+
+/// Gives a file that was written in place back the permission bits
+/// `permissions` it had, should a write have taken its set-user-ID or
+/// set-group-ID bit away. Only its owner may: for anyone else the kernel
+/// takes them on purpose, and the failure is ignored.
+void OsRestorePermissions(int fd, mode_t permissions);
 
 // ---------------------------------------------------------------------------
 // Locks: advisory open-file-description locks, shared by every run of the

@@ -82,15 +82,16 @@ int Replace(Rewrite* rewrite, bool* inPlace) {
     return rc;
   }
   gPending = rewrite;
-  if (existed)
-    rc = OsCopyAttributes(rewrite->TargetFd, fd) ? 0 : kAccessDenied;
-  else
-    rc = OsSetNewFileMode(fd);
+  // The bytes go in before the attributes: a write by anyone but root takes
+  // the set-user-ID and set-group-ID bits and file capabilities away.
+  rc = OsWriteAll(fd, rewrite->Bytes.data(), rewrite->Bytes.size());
   // Attributes that cannot be kept are no failure: the file is rewritten
   // in place instead, where it keeps them all.
-  bool kept = rc == 0;
-  if (!kept && existed) rc = 0;
-  if (kept) rc = OsWriteAll(fd, rewrite->Bytes.data(), rewrite->Bytes.size());
+  bool kept = true;
+  if (rc == 0 && existed)
+    kept = OsCopyAttributes(rewrite->TargetFd, fd);
+  else if (rc == 0)
+    rc = OsSetNewFileMode(fd);
   if (kept && rc == 0) rc = OsSync(fd);
   int closed = OsClose(fd, true);
   if (rc == 0) rc = closed;
@@ -151,6 +152,7 @@ int RewriteInPlace(Rewrite* rewrite) {
   }
   // Once a larger file than was kept is cut, its end cannot come back.
   if (rc != 0 && (kept == oldSize || !cut)) PutBackBytes(fd, old, 0, oldSize);
+  OsRestorePermissions(fd, info.Permissions);
   OsReleaseSignals();
   OsUnlock(fd, OsLockRange::Contents);
   return rc;

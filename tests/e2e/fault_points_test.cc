@@ -4,6 +4,7 @@
 // afterwards, byte for byte, as they were or as the run makes them, and no
 // new file of a replacement is left behind.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <iostream>
@@ -29,11 +30,15 @@ constexpr int kMostCalls = 200;
 struct Scenario {
   const char* What;
   std::vector<std::string> Args;
-  std::string File;  // the file the run changes
-  std::string Old;   // its bytes before
-  std::string New;   // its bytes after a run that succeeds
-  const char* Link;  // a second hard link to it, or nullptr
+  std::string File;      // the file the run changes
+  std::string Old;       // its bytes before
+  std::string New;       // its bytes after a run that succeeds
+  const char* Link;      // a second hard link to it, or nullptr
+  mode_t Mode = 0644;    // its permission bits, which every run keeps
+  bool ByOwner = false;  // run by uid 65534, who owns it, rather than by root
 };
+
+constexpr uid_t kOwner = 65534;
 
 class FaultPoints : public testing::TestWithParam<ProgramIdentity> {
  protected:
@@ -47,6 +52,7 @@ class FaultPoints : public testing::TestWithParam<ProgramIdentity> {
     options.Cwd = dir.Path;
     options.ExtraEnv = {Cat("QUIP_FAULT=", kind, ":", std::to_string(n), ":", fault),
                         Cat("QUIP_FAULT_LOG=", log)};
+    options.Unprivileged = s.ByOwner;
     *run = RunProcess(GetParam().Faults, s.Args, options);
     return dir.Exists("fault.log");
   }
@@ -55,6 +61,10 @@ class FaultPoints : public testing::TestWithParam<ProgramIdentity> {
   void Reset(const Scenario& s) const {
     unlink(dir.File(s.File).c_str());
     dir.Write(s.File, s.Old);
+    if (s.ByOwner) {
+      ASSERT_EQ(chown(dir.File(s.File).c_str(), kOwner, kOwner), 0);
+    }
+    ASSERT_EQ(chmod(dir.File(s.File).c_str(), s.Mode), 0);
     if (s.Link != nullptr) {
       unlink(dir.File(s.Link).c_str());
       ASSERT_EQ(link(dir.File(s.File).c_str(), dir.File(s.Link).c_str()), 0);
@@ -82,6 +92,9 @@ class FaultPoints : public testing::TestWithParam<ProgramIdentity> {
           if (s.Link != nullptr) {
             EXPECT_EQ(dir.Read(s.Link), now);
           }
+          struct stat st = {};
+          EXPECT_EQ(stat(dir.File(s.File).c_str(), &st), 0);
+          EXPECT_EQ(st.st_mode & 07777, s.Mode);
           EXPECT_EQ(StrayNewFiles(dir.Path), std::vector<std::string>{});
           EXPECT_FALSE(run.TimedOut);
         }
@@ -91,6 +104,8 @@ class FaultPoints : public testing::TestWithParam<ProgramIdentity> {
     EXPECT_GT(fired, 10) << s.What;
     std::cout << "[   NOTE   ] " << s.What << ": " << fired << " faults, each at its own call\n";
   }
+
+  void SetUp() override { dir.OpenToAll(); }
 
   RunDir dir;
 };
@@ -122,13 +137,31 @@ TEST_P(FaultPoints, ReplaceAndRewriteInPlace) {
   dir.Write("four.txt", "A\na.tag\n0\nB\nb.tag\n0\nC\nc.tag\n0\nD\na.tag\n5\n");
   const std::string two = fresh.substr(0, 222);
   const std::string four = fresh + EntryRecord("D", "a.tag", 5);
-  // A second hard link makes the rewrite go in place.
+  // A second hard link makes the rewrite go in place. The set-id and sticky
+  // bits stay, also where the owner's own writes take them away.
+  const mode_t setId = 07755;
   const Scenario scenarios[] = {
-      {"/U replaces", {"/U", "QUIP.CFG"}, "QUIP.CFG", stale, fresh, nullptr},
+      {"/U replaces", {"/U", "QUIP.CFG"}, "QUIP.CFG", stale, fresh, nullptr, setId},
       {"/C replaces", {"/C", "three.txt", "QUIP.CFG"}, "QUIP.CFG", stale, fresh, nullptr},
       {"/U in place", {"/U", "QUIP.CFG"}, "QUIP.CFG", stale, fresh, "LINK.CFG"},
       {"/C in place, shorter", {"/C", "two.txt", "QUIP.CFG"}, "QUIP.CFG", stale, two, "LINK.CFG"},
       {"/C in place, longer", {"/C", "four.txt", "QUIP.CFG"}, "QUIP.CFG", stale, four, "LINK.CFG"},
+      {"/U replaces, by the owner",
+       {"/U", "QUIP.CFG"},
+       "QUIP.CFG",
+       stale,
+       fresh,
+       nullptr,
+       setId,
+       true},
+      {"/C in place, by the owner",
+       {"/C", "four.txt", "QUIP.CFG"},
+       "QUIP.CFG",
+       stale,
+       four,
+       "LINK.CFG",
+       setId,
+       true},
   };
   for (const Scenario& s : scenarios) Walk(s);
 }
