@@ -28,6 +28,41 @@ int ClassifyOutput(TextFile& file) {
   return 0;
 }
 
+// Whether the append goes over an end-of-file mark (which the old bytes
+// then begin with).
+bool OverMark(const TextFile& file) { return file.Io.AppendStart < file.Io.OldSize; }
+
+// Writes appended bytes at the place the lines go. Over an end-of-file
+// mark the first of them is held back, to be written last (CoverMark):
+// until then the mark still ends the text where it did, so that a kill no
+// signal mask holds off leaves the old text whole.
+int WriteAppended(TextFile& file, std::string_view bytes) {
+  if (OverMark(file) && file.Io.WritePos == file.Io.AppendStart && !bytes.empty()) {
+    file.Io.MarkCover = bytes.front();
+    bytes.remove_prefix(1);
+    ++file.Io.WritePos;
+  }
+  if (bytes.empty()) return 0;
+  int rc = OsWriteAllAt(file.Io.Fd, bytes.data(), bytes.size(), file.Io.WritePos);
+  if (rc == 0) file.Io.WritePos += static_cast<off_t>(bytes.size());
+  return rc;
+}
+
+// Ends an append over an end-of-file mark, once every other byte is
+// written: first a mark just past the new lines where old bytes follow
+// them, then the byte held back over the old mark (the one write that
+// turns the old text into the new), then the cut of what follows.
+int CoverMark(TextFile& file) {
+  static constexpr char kMark = static_cast<char>(kEndOfFileMark);
+  off_t end = file.Io.WritePos;
+  bool oldBytesFollow = end < file.Io.OldSize;
+  int rc = 0;
+  if (oldBytesFollow) rc = OsWriteAllAt(file.Io.Fd, &kMark, 1, end);
+  if (rc == 0) rc = OsWriteAllAt(file.Io.Fd, &file.Io.MarkCover, 1, file.Io.AppendStart);
+  if (rc == 0 && oldBytesFollow) rc = OsTruncate(file.Io.Fd, end);
+  return rc;
+}
+
 // Hands bytes to the file; a terminal is shown text, never control
 // sequences (the line ends the program writes excepted). An appended file
 // gets them at the place the lines go, with the signals held from the first
@@ -37,8 +72,7 @@ void WriteOut(TextFile& file, std::string_view bytes, bool shownAsText) {
   if (file.Io.Appending) {
     if (!file.Io.SignalsHeld) OsHoldSignals();
     file.Io.SignalsHeld = true;
-    rc = OsWriteAllAt(file.Io.Fd, bytes.data(), bytes.size(), file.Io.WritePos);
-    if (rc == 0) file.Io.WritePos += static_cast<off_t>(bytes.size());
+    rc = WriteAppended(file, bytes);
   } else if (file.Io.IsTerminal && shownAsText) {
     std::string shown;
     AppendShownText(shown, bytes);
@@ -201,12 +235,12 @@ void UseStandardStream(TextFile& file, int fd, TextState state) {
 
 void CloseWrittenText(TextFile& file) {
   WriteOutBuffer(file);
-  // The end-of-file mark and what followed it are cut only now that the
-  // lines have gone out over them; a file that nothing was appended to
+  // The end-of-file mark and what followed it give way only now that the
+  // lines have gone out behind it; a file that nothing was appended to
   // stays as it was.
   bool wrote = file.Io.WritePos > file.Io.AppendStart;
-  if (file.Io.Appending && !file.Io.WriteFailed && wrote && file.Io.WritePos < file.Io.OldSize) {
-    int rc = OsTruncate(file.Io.Fd, file.Io.WritePos);
+  if (file.Io.Appending && !file.Io.WriteFailed && wrote && OverMark(file)) {
+    int rc = CoverMark(file);
     if (rc != 0) {
       file.Io.WriteFailed = true;
       SetFileResult(rc);
