@@ -9,12 +9,12 @@
 // file, or lock it, pass the test seam of fault_seam.h first, so that a test
 // can make any one of those calls fail: OsOpen, OsRead, OsReadAt,
 // OsWriteAll, OsWriteAllAt, OsTruncate, OsClose, OsSync, OsOpenForWriting,
-// OsCreateNewFile, OsRenameOver and OsLock. The others pass no seam: those
-// that only look (OsFileInfoOf, OsPathInfo, OsIsTerminal, OsNamesTerminal,
-// OsRealPath, OsFindPlace, OsPlaceHolds, OsMayCreateInPlace,
-// OsStickyForbidsRename, the directory listing), those that change no
-// file's bytes (OsDuplicate, OsCopyAttributes, OsSetNewFileMode,
-// OsRestorePermissions), and those
+// OsCreateNewFile, OsRenameOver, OsExchangeInPlace and OsLock. The others
+// pass no seam: those that only look (OsFileInfoOf, OsPathInfo,
+// OsIsTerminal, OsNamesTerminal, OsRealPath, OsFindPlace, OsPlaceHolds,
+// OsNameInPlaceHolds, OsMayCreateInPlace, OsStickyForbidsRename, the
+// directory listing), those that change no file's bytes (OsDuplicate,
+// OsCopyAttributes, OsSetNewFileMode, OsRestorePermissions), and those
 // whose failure is ignored (OsRemoveStaleNewFiles, OsRemoveInPlace,
 // OsSyncPlace, OsUnlock).
 #pragma once
@@ -139,6 +139,10 @@ int OsOpenForWriting(std::string_view path, int flags, OsPlace* place, int* fd, 
 /// have put another file there since it was opened).
 bool OsPlaceHolds(const OsPlace& place, int fd);
 
+/// True when `name` in the place's directory (never followed as a link) is
+/// the file open as `fd`.
+bool OsNameInPlaceHolds(const OsPlace& place, std::string_view name, int fd);
+
 // ---------------------------------------------------------------------------
 // Replacing a file: a new file in the place's directory, renamed over the
 // place's name.
@@ -165,6 +169,13 @@ void OsRemoveStaleNewFiles(const OsPlace& place);
 /// tells a rename the file system will not make here (a sticky directory, a
 /// busy target) from a failure.
 int OsRenameOver(const OsPlace& place, std::string_view newName, bool* refused);
+
+/// Exchanges `newName` and the place's name in its directory, in one step
+/// (renameat2's RENAME_EXCHANGE): afterwards `newName` names the file that
+/// had the place's name. `*cannot` tells a file system or kernel that
+/// cannot exchange names; `*refused` one that will not rename here (as
+/// OsRenameOver).
+int OsExchangeInPlace(const OsPlace& place, std::string_view newName, bool* refused, bool* cannot);
 
 void OsRemoveInPlace(const OsPlace& place, std::string_view name);
 

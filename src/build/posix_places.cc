@@ -212,10 +212,21 @@ int OsOpenForWriting(std::string_view path, int flags, OsPlace* place, int* fd, 
   return ErrorNumberFor(ELOOP, "");
 }
 
-bool OsPlaceHolds(const OsPlace& place, int fd) {
+namespace {
+
+bool NameHolds(const OsPlace& place, const std::string& name, int flags, int fd) {
   struct stat named, open;
-  int flags = place.FollowLast ? 0 : AT_SYMLINK_NOFOLLOW;
-  if (fstatat(place.DirFd, place.Name.c_str(), &named, flags) != 0) return false;
+  if (fstatat(place.DirFd, name.c_str(), &named, flags) != 0) return false;
   if (fstat(fd, &open) != 0) return false;
   return named.st_dev == open.st_dev && named.st_ino == open.st_ino;
+}
+
+}  // namespace
+
+bool OsPlaceHolds(const OsPlace& place, int fd) {
+  return NameHolds(place, place.Name, place.FollowLast ? 0 : AT_SYMLINK_NOFOLLOW, fd);
+}
+
+bool OsNameInPlaceHolds(const OsPlace& place, std::string_view name, int fd) {
+  return NameHolds(place, std::string(name), AT_SYMLINK_NOFOLLOW, fd);
 }

@@ -68,7 +68,39 @@ void RemoveNewFile(Rewrite* rewrite) {
   gPending = nullptr;
 }
 
-// Writes the new contents to a new file and renames it over the old one.
+// Puts the new file in the old one's place, in one step with the last
+// check: the two names are exchanged, and then what has the new file's
+// name must be the file that was locked, else it is put back. (Checked
+// first and renamed after, someone else's file could take the name in
+// between and be replaced.) The old file goes with the new file's name.
+// Where the file system cannot exchange names, the check before must do
+// and the new file is renamed over the old one.
+int ExchangeWithTarget(Rewrite* rewrite, bool* refused) {
+  bool cannot = false;
+  int rc = OsExchangeInPlace(rewrite->Place, rewrite->NewName, refused, &cannot);
+  if (cannot) return OsRenameOver(rewrite->Place, rewrite->NewName, refused);
+  // The name, or the new file's, has gone since the check.
+  if (rc == kFileNotFound) {
+    RemoveNewFile(rewrite);
+    FailChanged(rewrite);
+  }
+  if (rc != 0) return rc;
+  if (!OsNameInPlaceHolds(rewrite->Place, rewrite->NewName, rewrite->TargetFd)) {
+    bool unused;
+    if (OsExchangeInPlace(rewrite->Place, rewrite->NewName, &unused, &unused) == 0) {
+      RemoveNewFile(rewrite);
+    } else {
+      // Under the new file's name is another's file now: it is left there.
+      rewrite->NewName.clear();
+      gPending = nullptr;
+    }
+    FailChanged(rewrite);
+  }
+  RemoveNewFile(rewrite);
+  return 0;
+}
+
+// Writes the new contents to a new file and puts it in the old one's place.
 // `*inPlace` is set when it must be rewritten in place after all.
 int Replace(Rewrite* rewrite, bool* inPlace) {
   *inPlace = false;
@@ -101,7 +133,10 @@ int Replace(Rewrite* rewrite, bool* inPlace) {
       RemoveNewFile(rewrite);
       FailChanged(rewrite);
     }
-    rc = OsRenameOver(rewrite->Place, rewrite->NewName, &refused);
+    if (existed)
+      rc = ExchangeWithTarget(rewrite, &refused);
+    else
+      rc = OsRenameOver(rewrite->Place, rewrite->NewName, &refused);
   }
   if (kept && rc == 0) {
     rewrite->NewName.clear();

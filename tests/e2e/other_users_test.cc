@@ -3,7 +3,9 @@
 // named, follow symbolic links as the kernel's protected-links rule would,
 // and never loop. The other user is uid 65534; the programs run as root.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <string>
@@ -114,6 +116,72 @@ TEST_P(OtherUsers, UpdateRewritesOnlyTheFileItLoaded) {
     EXPECT_EQ(StrayNewFiles(att), std::vector<std::string>{});
   }
   EXPECT_EQ(ReadFileBytes(att + "/QUIP.CFG"), other);
+}
+
+// The run stops itself (the fault seam raises SIGSTOP) as it is about to
+// put the new file in the old one's place, after its last check; once it is
+// seen stopped, the other user puts something else under the name, and the
+// run goes on.
+bool IsStopped(int pid) {
+  std::string stat = ReadFileBytes(Cat("/proc/", std::to_string(pid), "/stat"));
+  std::size_t close = stat.rfind(')');
+  return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'T';
+}
+
+void SwapOnceStopped(const RunningChild& child, void* data) {
+  auto* swap = static_cast<Swap*>(data);
+  for (int i = 0; i < 100000 && !swap->Held; ++i) {
+    siginfo_t info = {};
+    if (waitid(P_PID, static_cast<id_t>(child.Pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+        info.si_pid != 0)
+      return;
+    swap->Held = IsStopped(child.Pid);
+    if (!swap->Held) usleep(200);
+  }
+  if (swap->Held) AsOtherUser(swap->Command);
+  kill(child.Pid, SIGCONT);
+}
+
+TEST_P(OtherUsers, ASwapAtTheLastMomentOfAnUpdateIsFound) {
+  std::string att = OtherUsersDir("att");
+  const std::string stale = EntryRecord("A", "a.tag", 9);
+  const std::string other = "the other user's own file\n";
+  struct Case {
+    const char* What;
+    std::vector<std::string> Command;
+    bool LinkLeft;  // else the other file
+  } cases[] = {
+      {"a link to root's file", {"/bin/ln", "-sfn", secret, att + "/QUIP.CFG"}, true},
+      {"another file renamed over it", {"/bin/mv", att + "/other", att + "/QUIP.CFG"}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    unlink((att + "/QUIP.CFG").c_str());
+    dir.Write("att/QUIP.CFG", stale);
+    dir.Write("att/other", other);
+    chown((att + "/QUIP.CFG").c_str(), kOther, kOther);
+    chown((att + "/other").c_str(), kOther, kOther);
+    Swap swap{c.Command};
+    RunOptions options;
+    options.Cwd = dir.Path;
+    options.ExtraEnv = {"QUIP_FAULT=rename:1:signal:19"};
+    options.WhileRunning = SwapOnceStopped;
+    options.WhileRunningData = &swap;
+    RunResult run = RunProcess(GetParam().Faults, {"/U", "att/QUIP.CFG"}, options);
+    ASSERT_TRUE(swap.Held) << run.Out;
+    EXPECT_EQ(run.Status, 255);
+    EXPECT_TRUE(run.Out.ends_with(
+        ErrorLine("\"att/QUIP.CFG\" was changed by someone else during the update") + "\n"))
+        << run.Out;
+    // What the other user put there stays, and nothing else was written.
+    if (c.LinkLeft) {
+      EXPECT_EQ(LinkTarget(att + "/QUIP.CFG"), secret);
+    } else {
+      EXPECT_EQ(ReadFileBytes(att + "/QUIP.CFG"), other);
+    }
+    EXPECT_EQ(ReadFileBytes(secret), "root's own\n");
+    EXPECT_EQ(StrayNewFiles(att), std::vector<std::string>{});
+  }
 }
 
 TEST_P(OtherUsers, LinksInStickyDirectoriesAreFollowedOnlyAsTheKernelWould) {

@@ -124,6 +124,26 @@ TEST_P(Replace, KeepsSetIdAndStickyBits) {
   }
 }
 
+TEST_P(Replace, WhereNamesCannotBeExchangedTheNewFileIsRenamedOver) {
+  // The fault-test build's first rename, the exchange of the two names,
+  // fails as a file system without it would: EINVAL, ENOSYS, EOPNOTSUPP.
+  for (const char* err : {"22", "38", "95"}) {
+    SCOPED_TRACE(err);
+    dir.Write("QUIP.CFG", StaleConfig());
+    std::set<std::string> before = NamesIn(dir.Path);
+    std::string log = dir.File("fault.log");
+    RunOptions options;
+    options.Cwd = dir.Path;
+    options.ExtraEnv = {Cat("QUIP_FAULT=rename:1:", err), Cat("QUIP_FAULT_LOG=", log)};
+    RunResult run = RunProcess(GetParam().Faults, {"/U", "QUIP.CFG"}, options);
+    EXPECT_EQ(ReadFileBytes(log), "rename 1\n");
+    unlink(log.c_str());
+    EXPECT_EQ(run.Status, 0) << run.Out << run.Err;
+    EXPECT_EQ(dir.Read("QUIP.CFG"), FreshConfig());
+    EXPECT_EQ(NamesIn(dir.Path), before);
+  }
+}
+
 TEST_P(Replace, NewFileGetsOrdinaryModeLessUmask) {
   mode_t saved = umask(027);
   RunResult run = Run({"/C", "quip.txt", "NEW.CFG"});
