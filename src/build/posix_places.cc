@@ -99,13 +99,25 @@ struct Walk {
   int Links = 0;
 };
 
+// The name was swapped for something else between the look at it and its
+// use (EINVAL: a link is no link any more; ENOTDIR, ELOOP: a directory is a
+// link now; ENOENT: it is being replaced): it is looked at once more. Each
+// look counts as a link followed, so that a name swapped for ever still
+// ends the walk with too many links.
+int LookAgain(Walk& walk, const std::string& name, int err) {
+  if (err != EINVAL && err != ENOTDIR && err != ELOOP && err != ENOENT) return err;
+  if (++walk.Links > kMaxLinks) return kLinkLoop;
+  walk.Names.push_back(name);
+  return 0;
+}
+
 // Follows the link `name` of the walk's directory; 0 or an errno.
 int FollowLink(Walk& walk, const std::string& name, const struct stat& link) {
   if (!MayFollow(walk.Dir, link)) return EACCES;
   if (++walk.Links > kMaxLinks) return kLinkLoop;
   std::string target;
   int err = ReadLinkAt(walk.Dir, name, &target);
-  if (err != 0) return err;
+  if (err != 0) return LookAgain(walk, name, err);
   if (target.empty()) return ENOENT;
   if (target.front() == '/') {
     int root = OpenDirectory(AT_FDCWD, "/", true);
@@ -150,7 +162,8 @@ int Step(Walk& walk, const std::string& name, OsPlace* place) {
     return -1;
   }
   if (!S_ISDIR(st.st_mode)) return ENOTDIR;
-  return EnterDirectory(walk, name, false);
+  int err = EnterDirectory(walk, name, false);
+  return err == 0 ? 0 : LookAgain(walk, name, err);
 }
 
 }  // namespace

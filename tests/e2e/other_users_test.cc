@@ -2,12 +2,18 @@
 // they do with the names there, the programs write only the file the user
 // named, follow symbolic links as the kernel's protected-links rule would,
 // and never loop. The other user is uid 65534; the programs run as root.
+#include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <iostream>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -235,6 +241,86 @@ TEST_P(OtherUsers, APlantedLinkNeverLeadsTheMessageElsewhere) {
         << name;
   }
   EXPECT_FALSE(dir.Exists("rootonly/made"));
+  EXPECT_EQ(ReadFileBytes(secret), "root's own\n");
+}
+
+// The other user exchanges two names of theirs in a directory for as long
+// as the swapper runs (renameat2 with RENAME_EXCHANGE, in a child process
+// that became uid 65534).
+struct Swapper {
+  pid_t Pid = -1;
+
+  // Starts it; true once it has made its first exchange.
+  bool Start(const std::string& a, const std::string& b) {
+    int ready[2];
+    if (pipe2(ready, O_CLOEXEC) != 0) return false;
+    Pid = fork();
+    if (Pid == 0) {
+      // Only system calls until the end: the test process may have threads.
+      char ok = 0;
+      if (setgroups(0, nullptr) == 0 && setgid(kOther) == 0 && setuid(kOther) == 0 &&
+          renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE) == 0)
+        ok = 1;
+      (void)!write(ready[1], &ok, 1);
+      while (ok) renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE);
+      _exit(1);
+    }
+    close(ready[1]);
+    char ok = 0;
+    bool started = Pid > 0 && read(ready[0], &ok, 1) == 1 && ok == 1;
+    close(ready[0]);
+    return started;
+  }
+
+  ~Swapper() {
+    if (Pid <= 0) return;
+    kill(Pid, SIGKILL);
+    waitpid(Pid, nullptr, 0);
+  }
+};
+
+TEST_P(OtherUsers, NamesSwappedWhileTheyAreWalkedGiveTheWalksOwnErrors) {
+  // A directory on the way swapped with a link the rule refuses, and the
+  // name itself swapped between a file and a link: a run goes through, is
+  // refused (5), finds too many links (40, should the swaps outpace it) or
+  // the name changed (255), but never meets a name gone wrong under it (22,
+  // 3).
+  std::string stk = StickyDir("stk", 0);
+  AsOtherUser({"/bin/mkdir", stk + "/d"});
+  AsOtherUser({"/bin/ln", "-s", rootOnly, stk + "/e"});
+  std::string att = OtherUsersDir("att");
+  dir.Write("att/QUIP.CFG", "the other user's own file\n");
+  chown((att + "/QUIP.CFG").c_str(), kOther, kOther);
+  AsOtherUser({"/bin/ln", "-s", "real.cfg", att + "/alt"});
+  const std::string changed = "was changed by someone else during the update";
+  struct Case {
+    const char* What;
+    std::string A, B;  // the names swapped
+    std::string Output;
+    std::set<int> Statuses;
+  } cases[] = {
+      {"a directory and a refused link", stk + "/d", stk + "/e", "stk/d/QUIP.CFG", {0, 5, 40, 255}},
+      {"a file and a link", att + "/QUIP.CFG", att + "/alt", "att/QUIP.CFG", {0, 40, 255}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    Swapper swapper;
+    ASSERT_TRUE(swapper.Start(c.A, c.B));
+    std::map<int, int> seen;
+    for (int i = 0; i < 200; ++i) {
+      RunResult run = dir.Run(GetParam(), {"/C", "q.txt", c.Output});
+      ++seen[run.Status];
+      EXPECT_TRUE(c.Statuses.contains(run.Status)) << run.Status << "\n" << run.Out << run.Err;
+      if (run.Status == 255) {
+        EXPECT_NE(run.Out.find(changed), std::string::npos) << run.Out;
+      }
+    }
+    std::string tally;
+    for (const auto& [status, count] : seen)
+      tally += Cat(" ", std::to_string(count), " with ", std::to_string(status));
+    std::cout << "[   NOTE   ] " << c.What << ":" << tally << "\n";
+  }
+  EXPECT_EQ(NamesIn(rootOnly), std::set<std::string>{"secret"});
   EXPECT_EQ(ReadFileBytes(secret), "root's own\n");
 }
 
