@@ -131,9 +131,17 @@ int OsFindPlace(std::string_view path, OsPlace* place);
 void OsLeavePlace(OsPlace* place);
 
 /// Finds the place of `path` and opens the file there with open(2) flags
-/// (O_CREAT creates it there). A link put in the name's place meanwhile is
-/// never followed: the place is found again.
-int OsOpenForWriting(std::string_view path, int flags, OsPlace* place, int* fd, mode_t mode = 0666);
+/// (O_CREAT creates it there, 0666 less the umask). A link put in the
+/// name's place meanwhile is never followed: the place is found again. A
+/// FIFO is opened without waiting: one without a reader gives ENXIO's own
+/// number (6). An open that may create the file (O_CREAT, or `mayCreate`
+/// for the open that follows a create) follows the kernel's protected
+/// FIFOs and regular files rule whatever the system's setting: in a
+/// sticky directory that others may write, an existing FIFO or regular
+/// file that belongs neither to the running user nor to the directory's
+/// owner gives 5.
+int OsOpenForWriting(std::string_view path, int flags, OsPlace* place, int* fd,
+                     bool mayCreate = false);
 
 /// True when the place's name is still the file open as `fd` (a rename may
 /// have put another file there since it was opened).

@@ -198,7 +198,51 @@ void OsLeavePlace(OsPlace* place) {
   place->DirFd = -1;
 }
 
-int OsOpenForWriting(std::string_view path, int flags, OsPlace* place, int* fd, mode_t mode) {
+namespace {
+
+// The kernel's protected FIFOs and regular files rule (fs.protected_fifos
+// and fs.protected_regular at 1) for a create that finds the file open as
+// `fd` there: in a sticky directory that others may write, a FIFO or
+// regular file that belongs neither to the running user nor to the
+// directory's owner is refused, so that nobody can plant one in /tmp for
+// another user's run to write into or to hang on.
+bool CreateRefused(int dirFd, int fd) {
+  struct stat file, dir;
+  if (fstat(fd, &file) != 0 || fstat(dirFd, &dir) != 0) return true;
+  if (!S_ISFIFO(file.st_mode) && !S_ISREG(file.st_mode)) return false;
+  if (!IsStickyForOthers(dir)) return false;
+  return file.st_uid != geteuid() && file.st_uid != dir.st_uid;
+}
+
+// Opens the place's name; the descriptor, or -1 with errno set. A link put
+// there since the walk is never followed, and a FIFO is opened without
+// waiting for a reader (with none, ENXIO); once it is open, writes wait as
+// usual. A file is emptied (O_TRUNC) only once the rule above lets it be
+// written.
+int OpenInPlace(const OsPlace& place, int flags, bool mayCreate) {
+  int follow = place.FollowLast ? 0 : O_NOFOLLOW;
+  int how = (flags & ~O_TRUNC) | follow | O_CLOEXEC | O_NONBLOCK;
+  int fd;
+  do {
+    fd = openat(place.DirFd, place.Name.c_str(), how, 0666);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return -1;
+  int err = 0;
+  if ((mayCreate || (flags & O_CREAT) != 0) && CreateRefused(place.DirFd, fd)) err = EACCES;
+  int status = err == 0 ? fcntl(fd, F_GETFL) : 0;
+  if (err == 0 && (status < 0 || fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0)) err = errno;
+  struct stat st;
+  bool regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  if (err == 0 && (flags & O_TRUNC) != 0 && regular && ftruncate(fd, 0) != 0) err = errno;
+  if (err == 0) return fd;
+  close(fd);
+  errno = err;
+  return -1;
+}
+
+}  // namespace
+
+int OsOpenForWriting(std::string_view path, int flags, OsPlace* place, int* fd, bool mayCreate) {
   for (int attempt = 0; attempt < kOpenAttempts; ++attempt) {
     int rc = OsFindPlace(path, place);
     if (rc != 0) return rc;
@@ -207,11 +251,7 @@ int OsOpenForWriting(std::string_view path, int flags, OsPlace* place, int* fd, 
       OsLeavePlace(place);
       return ErrorNumberFor(err, "");
     }
-    int follow = place->FollowLast ? 0 : O_NOFOLLOW;
-    int got;
-    do {
-      got = openat(place->DirFd, place->Name.c_str(), flags | follow | O_CLOEXEC, mode);
-    } while (got < 0 && errno == EINTR);
+    int got = OpenInPlace(*place, flags, mayCreate);
     if (got >= 0) {
       *fd = got;
       return 0;

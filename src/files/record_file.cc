@@ -52,7 +52,7 @@ void OpenRecordFile(RecordFile& file, std::string_view name, std::uint32_t recor
 void CreateRecordFile(RecordFile& file, std::string_view name, std::uint32_t recordSize,
                       off_t largest) {
   StartFile(file, recordSize);
-  int rc = BeginRewrite(name, largest, &file.Rewritten);
+  int rc = BeginRewrite(name, largest, true, &file.Rewritten);
   SetFileResult(rc);
   if (rc != 0) return;
   file.IsOpen = true;
@@ -64,7 +64,7 @@ void CreateRecordFile(RecordFile& file, std::string_view name, std::uint32_t rec
 void OpenRecordFileForRewrite(RecordFile& file, std::string_view name, std::uint32_t recordSize,
                               off_t largest) {
   StartFile(file, recordSize);
-  int rc = BeginRewrite(name, largest, &file.Rewritten);
+  int rc = BeginRewrite(name, largest, false, &file.Rewritten);
   if (rc == 0 && RewriteTarget(file.Rewritten) < 0) {
     AbandonRewrite(&file.Rewritten);
     rc = kFileNotFound;

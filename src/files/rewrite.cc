@@ -31,9 +31,9 @@ void EndRewrite(Rewrite* rewrite) {
 
 // Opens and locks the existing file the name leads to; for a new one, finds
 // where it goes.
-int OpenExisting(Rewrite* rewrite) {
-  int rc =
-      OpenLocked(rewrite->Path, O_RDWR, OsLockRange::Writers, &rewrite->Place, &rewrite->TargetFd);
+int OpenExisting(Rewrite* rewrite, bool mayCreate) {
+  int rc = OpenLocked(rewrite->Path, O_RDWR, OsLockRange::Writers, &rewrite->Place,
+                      &rewrite->TargetFd, mayCreate);
   if (rc == kFileNotFound) return OsFindPlace(rewrite->Path, &rewrite->Place);
   return rc;
 }
@@ -195,7 +195,7 @@ int RewriteInPlace(Rewrite* rewrite) {
 
 }  // namespace
 
-int BeginRewrite(std::string_view path, off_t keptWhole, Rewrite* rewrite) {
+int BeginRewrite(std::string_view path, off_t keptWhole, bool mayCreate, Rewrite* rewrite) {
   *rewrite = Rewrite{};
   rewrite->Path = std::string(path);
   rewrite->KeptWhole = keptWhole;
@@ -208,12 +208,12 @@ int BeginRewrite(std::string_view path, off_t keptWhole, Rewrite* rewrite) {
   if (OsPathInfo(path, &info) && !info.IsRegular) {
     int fd = -1;
     OsPlace place;
-    int rc = OsOpenForWriting(path, O_WRONLY, &place, &fd);
+    int rc = OsOpenForWriting(path, O_WRONLY, &place, &fd, mayCreate);
     OsLeavePlace(&place);
     if (rc == 0) UseDirect(rewrite, fd, true);
     return rc;
   }
-  int rc = OpenExisting(rewrite);
+  int rc = OpenExisting(rewrite, mayCreate);
   if (rc == 0 && rewrite->TargetFd >= 0) rc = OsFileInfoOf(rewrite->TargetFd, &info);
   if (rc == 0 && rewrite->TargetFd >= 0 && !info.IsRegular) rc = kAccessDenied;
   if (rc != 0) {

@@ -161,9 +161,9 @@ int ReadTail(TextFile& file, off_t size) {
 
 // Opens and locks the regular file to append to: the file the name leads
 // to when the lock comes.
-int OpenLockedForAppend(TextFile& file, std::string_view name) {
+int OpenLockedForAppend(TextFile& file, std::string_view name, bool mayCreate) {
   OsPlace place;
-  int rc = OpenLocked(name, O_RDWR, OsLockRange::Whole, &place, &file.Io.Fd);
+  int rc = OpenLocked(name, O_RDWR, OsLockRange::Whole, &place, &file.Io.Fd, mayCreate);
   OsLeavePlace(&place);
   file.Io.OwnsFd = rc == 0;
   return rc;
@@ -171,9 +171,9 @@ int OpenLockedForAppend(TextFile& file, std::string_view name) {
 
 // Opens the name for writing only, nothing read or cut: a file being
 // created, or a device or FIFO.
-void OpenForWritingOnly(TextFile& file, std::string_view name, int flags) {
+void OpenForWritingOnly(TextFile& file, std::string_view name, int flags, bool mayCreate) {
   OsPlace place;
-  int rc = OsOpenForWriting(name, flags, &place, &file.Io.Fd);
+  int rc = OsOpenForWriting(name, flags, &place, &file.Io.Fd, mayCreate);
   OsLeavePlace(&place);
   if (rc != 0) return FailTextOpen(file, rc);
   file.Io.OwnsFd = true;
@@ -190,10 +190,10 @@ void CreateText(TextFile& file, std::string_view name) {
     UseStandardStream(file, STDOUT_FILENO, TextState::Writing);
     return;
   }
-  OpenForWritingOnly(file, name, O_WRONLY | O_CREAT | O_APPEND);
+  OpenForWritingOnly(file, name, O_WRONLY | O_CREAT | O_APPEND, true);
 }
 
-void OpenTextAppend(TextFile& file, std::string_view name) {
+void OpenTextAppend(TextFile& file, std::string_view name, bool mayCreate) {
   ResetTextFile(file);
   if (name.empty()) {
     UseStandardStream(file, STDOUT_FILENO, TextState::Writing);
@@ -203,8 +203,9 @@ void OpenTextAppend(TextFile& file, std::string_view name) {
   // wait for data, and holding it open for reading would keep a FIFO's
   // reader from ever seeing the end.
   OsFileInfo info;
-  if (OsPathInfo(name, &info) && !info.IsRegular) return OpenForWritingOnly(file, name, O_WRONLY);
-  int rc = OpenLockedForAppend(file, name);
+  if (OsPathInfo(name, &info) && !info.IsRegular)
+    return OpenForWritingOnly(file, name, O_WRONLY, mayCreate);
+  int rc = OpenLockedForAppend(file, name, mayCreate);
   if (rc == 0) rc = OsFileInfoOf(file.Io.Fd, &info);
   // A regular file that turned into something else since the test above.
   if (rc == 0 && !info.IsRegular) rc = kAccessDenied;

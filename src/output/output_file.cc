@@ -48,7 +48,9 @@ void AppendTagline() {
   const std::string& path = gSettings.OutputPath;
   if (gSettings.DebugMode) ConsoleLine("Adding tagline to \"", path, "\" ...");
   TextFile& file = OutputFile();
-  OpenTextAppend(file, path);
+  // With /M the run may create the message, so a file planted in its place
+  // is refused as the kernel would refuse it to a create.
+  OpenTextAppend(file, path, gSettings.CreateOutput);
   if (TakeFileResult() != 0) FailWith("could not open output file");
   if (HoldsATagline(AppendTail(file))) {
     CloseText(file);

@@ -13,6 +13,7 @@
 
 #include <iostream>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -322,6 +323,81 @@ TEST_P(OtherUsers, NamesSwappedWhileTheyAreWalkedGiveTheWalksOwnErrors) {
   }
   EXPECT_EQ(NamesIn(rootOnly), std::set<std::string>{"secret"});
   EXPECT_EQ(ReadFileBytes(secret), "root's own\n");
+}
+
+TEST_P(OtherUsers, PlantedFifosAndFilesAreRefusedToARunThatMayCreate) {
+  // In a sticky directory that all may write, a FIFO or regular file that
+  // belongs neither to the running user (root) nor to the directory's
+  // owner is refused by /M, /C and --collect, as the kernel refuses it to a
+  // create; an append without /M opens it as any open would. The planted
+  // FIFO has a reader, so a run that did write to it would be seen.
+  dir.OneSet("Carpe diem.\r\n", 1);
+  dir.Write("msg.txt", "... Collected\r\n");
+  const std::string lines = TextLines({"Carpe diem.", GetParam().Credit}, "\n");
+  const std::string planted = "planted\n";
+  struct Case {
+    const char* What;
+    uid_t DirOwner;
+    uid_t FileOwner;
+    bool Fifo;
+    std::vector<std::string> Args;  // the planted file is "<dir>/f"
+    bool Refused;
+  } cases[] = {
+      {"a FIFO for /M", 0, kOther, true, {"/M", "/O"}, true},
+      {"a FIFO for /C", 0, kOther, true, {"/C", "q.txt"}, true},
+      {"a file for /M", 0, kOther, false, {"/M", "/O"}, true},
+      {"a file for /C", 0, kOther, false, {"/C", "q.txt"}, true},
+      {"a file for --collect", 0, kOther, false, {"--collect"}, true},
+      {"a file for an append without /M", 0, kOther, false, {"/O"}, false},
+      {"the directory owner's file for /M", kOther, kOther, false, {"/M", "/O"}, false},
+      {"the directory owner's FIFO for /C", kOther, kOther, true, {"/C", "q.txt"}, false},
+      {"root's own file for /M", kOther, 0, false, {"/M", "/O"}, false},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    std::string stk = StickyDir(Cat("stk", std::to_string(++n)), c.DirOwner);
+    std::string file = stk + "/f";
+    if (c.FileOwner == kOther) {
+      AsOtherUser(
+          {"/bin/sh", "-c",
+           c.Fifo ? "mkfifo -m 666 \"$0\"" : "printf 'planted\\n' > \"$0\"; chmod 666 \"$0\"",
+           file});
+    } else if (c.Fifo) {
+      ASSERT_EQ(mkfifo(file.c_str(), 0666), 0);
+    } else {
+      dir.Write(Cat("stk", std::to_string(n), "/f"), planted);
+    }
+    struct stat st;
+    ASSERT_EQ(stat(file.c_str(), &st), 0);
+    ASSERT_EQ(st.st_uid, c.FileOwner);
+    std::optional<FifoReader> reader;
+    if (c.Fifo) reader.emplace(file);
+    std::vector<std::string> args = c.Args;
+    args.push_back(file);
+    if (args[0] == "--collect") args.push_back("msg.txt");
+    RunOptions options;
+    options.TimeoutSeconds = 10;
+    RunResult run = dir.Run(GetParam(), args, options);
+    EXPECT_FALSE(run.TimedOut);
+    bool compiles = args[0] == "/C";
+    if (!c.Refused) {
+      EXPECT_EQ(run.Status, 0) << run.Out << run.Err;
+    } else if (compiles) {
+      ExpectRuntimeError(GetParam(), run, 5, std::nullopt);
+    } else {
+      EXPECT_EQ(run.Status, 255);
+      EXPECT_TRUE(run.Out.find("could not open") != std::string::npos) << run.Out;
+    }
+    // What reached the file: nothing, the records, or the lines after its own.
+    std::string after = c.Refused ? "" : compiles ? EntryRecord("A", "a.tag", 2) : lines;
+    if (c.Fifo) {
+      EXPECT_EQ(reader->Finish(), after);
+    } else {
+      EXPECT_EQ(ReadFileBytes(file), compiles && !c.Refused ? after : planted + after);
+    }
+    EXPECT_EQ(StrayNewFiles(stk), std::vector<std::string>{});
+  }
 }
 
 TEST_P(OtherUsers, LinkLoopsAndOverlongChainsAreError40) {

@@ -268,13 +268,20 @@ TEST_P(Replace, HardLinkedFileIsRewrittenInPlace) {
 TEST_P(Replace, FifoIsWrittenDirectly) {
   std::string fifo = dir.File("pipe.cfg");
   ASSERT_EQ(mkfifo(fifo.c_str(), 0666), 0);
-  std::string received;
-  std::thread reader([&] { received = ReadFileBytes(fifo); });
-  RunResult run = Run({"/C", "quip.txt", "pipe.cfg"});
-  reader.join();
-  ASSERT_EQ(run.Status, 0) << run.Out;
-  EXPECT_EQ(received, FreshConfig());
+  {
+    FifoReader reader(fifo);
+    ASSERT_TRUE(reader.Opened());
+    RunResult run = Run({"/C", "quip.txt", "pipe.cfg"});
+    ASSERT_EQ(run.Status, 0) << run.Out;
+    EXPECT_EQ(reader.Finish(), FreshConfig());
+  }
   EXPECT_TRUE(S_ISFIFO(Stat(fifo).st_mode));
+  // Without a reader it is a file that cannot be opened (ENXIO), at once.
+  RunOptions options;
+  options.TimeoutSeconds = 5;
+  RunResult run = Run({"/C", "quip.txt", "pipe.cfg"}, options);
+  EXPECT_FALSE(run.TimedOut);
+  ExpectRuntimeError(run, 6);
 }
 
 TEST_P(Replace, DevStdoutOntoAPipeIsWrittenDirectly) {
