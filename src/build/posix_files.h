@@ -207,7 +207,11 @@ void OsRestorePermissions(int fd, mode_t permissions);
 
 // ---------------------------------------------------------------------------
 // Locks: advisory open-file-description locks, shared by every run of the
-// programs and held by the descriptor (and its duplicates) until closed.
+// programs and held by the descriptor (and its duplicates) until closed,
+// each with a BSD flock() lock of the file that tools which lock that way
+// meet: exclusive for an exclusive lock of the whole file or of its
+// contents, shared for a shared one and for the writers lock (which lets
+// draws read while an update counts).
 
 enum class OsLockRange : std::uint8_t {
   Whole,    // the whole file: a message being appended to
@@ -215,10 +219,12 @@ enum class OsLockRange : std::uint8_t {
   Contents  // another: a configuration's bytes being changed in place
 };
 
-/// Takes the lock, waiting at most `seconds`. `*timedOut` tells a wait that
-/// ran out from a failure.
+/// Takes the lock and its flock() lock, waiting at most `seconds` for both.
+/// `*timedOut` tells a wait that ran out from a failure.
 int OsLock(int fd, bool exclusive, OsLockRange range, double seconds, bool* timedOut);
 
+/// Gives the lock up; after the contents lock, the flock() lock is the
+/// shared one of the writers lock the descriptor still holds.
 void OsUnlock(int fd, OsLockRange range);
 
 // ---------------------------------------------------------------------------
