@@ -89,42 +89,6 @@ void SwapOnceHeld(const RunningChild& child, void* data) {
   AsOtherUser(swap->Command);
 }
 
-TEST_P(OtherUsers, UpdateRewritesOnlyTheFileItLoaded) {
-  std::string att = OtherUsersDir("att");
-  const std::string stale = EntryRecord("A", "a.tag", 9);
-  const std::string other = "the other user's own file\n";
-  struct Case {
-    const char* What;
-    std::vector<std::string> Command;
-  } cases[] = {
-      {"a link to root's file", {"/bin/ln", "-sfn", secret, att + "/QUIP.CFG"}},
-      {"another file renamed over it", {"/bin/mv", att + "/other", att + "/QUIP.CFG"}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.What);
-    unlink((att + "/QUIP.CFG").c_str());
-    dir.Write("att/QUIP.CFG", stale);
-    dir.Write("att/other", other);
-    chown((att + "/QUIP.CFG").c_str(), kOther, kOther);
-    chown((att + "/other").c_str(), kOther, kOther);
-    Swap swap{c.Command};
-    RunOptions options;
-    const std::string held = Cat(GetParam().Banner, "\n", UpdatingLine("att/QUIP.CFG"));
-    options.OutputRoom = static_cast<int>(held.size());
-    options.WhileRunning = SwapOnceHeld;
-    options.WhileRunningData = &swap;
-    RunResult run = dir.Run(GetParam(), {"/U", "att/QUIP.CFG"}, options);
-    ASSERT_TRUE(swap.Held) << run.Out;
-    EXPECT_EQ(run.Status, 255);
-    EXPECT_TRUE(run.Out.ends_with(
-        ErrorLine("\"att/QUIP.CFG\" was changed by someone else during the update") + "\n"))
-        << run.Out;
-    EXPECT_EQ(ReadFileBytes(secret), "root's own\n");
-    EXPECT_EQ(StrayNewFiles(att), std::vector<std::string>{});
-  }
-  EXPECT_EQ(ReadFileBytes(att + "/QUIP.CFG"), other);
-}
-
 // The run stops itself (the fault seam raises SIGSTOP) as it is about to
 // put the new file in the old one's place, after its last check; once it is
 // seen stopped, the other user puts something else under the name, and the
@@ -149,7 +113,10 @@ void SwapOnceStopped(const RunningChild& child, void* data) {
   kill(child.Pid, SIGCONT);
 }
 
-TEST_P(OtherUsers, ASwapAtTheLastMomentOfAnUpdateIsFound) {
+TEST_P(OtherUsers, UpdateRewritesOnlyTheFileItLoaded) {
+  // The other user swaps the name while the update counts, and at the last
+  // moment, after its last check, as the new file is about to take the
+  // name.
   std::string att = OtherUsersDir("att");
   const std::string stale = EntryRecord("A", "a.tag", 9);
   const std::string other = "the other user's own file\n";
@@ -161,33 +128,42 @@ TEST_P(OtherUsers, ASwapAtTheLastMomentOfAnUpdateIsFound) {
       {"a link to root's file", {"/bin/ln", "-sfn", secret, att + "/QUIP.CFG"}, true},
       {"another file renamed over it", {"/bin/mv", att + "/other", att + "/QUIP.CFG"}, false},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.What);
-    unlink((att + "/QUIP.CFG").c_str());
-    dir.Write("att/QUIP.CFG", stale);
-    dir.Write("att/other", other);
-    chown((att + "/QUIP.CFG").c_str(), kOther, kOther);
-    chown((att + "/other").c_str(), kOther, kOther);
-    Swap swap{c.Command};
-    RunOptions options;
-    options.Cwd = dir.Path;
-    options.ExtraEnv = {"QUIP_FAULT=rename:1:signal:19"};
-    options.WhileRunning = SwapOnceStopped;
-    options.WhileRunningData = &swap;
-    RunResult run = RunProcess(GetParam().Faults, {"/U", "att/QUIP.CFG"}, options);
-    ASSERT_TRUE(swap.Held) << run.Out;
-    EXPECT_EQ(run.Status, 255);
-    EXPECT_TRUE(run.Out.ends_with(
-        ErrorLine("\"att/QUIP.CFG\" was changed by someone else during the update") + "\n"))
-        << run.Out;
-    // What the other user put there stays, and nothing else was written.
-    if (c.LinkLeft) {
-      EXPECT_EQ(LinkTarget(att + "/QUIP.CFG"), secret);
-    } else {
-      EXPECT_EQ(ReadFileBytes(att + "/QUIP.CFG"), other);
+  for (bool lastMoment : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(Cat(c.What, lastMoment ? ", at the last moment" : ", while it counts"));
+      unlink((att + "/QUIP.CFG").c_str());
+      dir.Write("att/QUIP.CFG", stale);
+      dir.Write("att/other", other);
+      chown((att + "/QUIP.CFG").c_str(), kOther, kOther);
+      chown((att + "/other").c_str(), kOther, kOther);
+      Swap swap{c.Command};
+      RunOptions options;
+      options.Cwd = dir.Path;
+      options.WhileRunningData = &swap;
+      if (lastMoment) {
+        options.ExtraEnv = {"QUIP_FAULT=rename:1:signal:19"};
+        options.WhileRunning = SwapOnceStopped;
+      } else {
+        const std::string held = Cat(GetParam().Banner, "\n", UpdatingLine("att/QUIP.CFG"));
+        options.OutputRoom = static_cast<int>(held.size());
+        options.WhileRunning = SwapOnceHeld;
+      }
+      std::string program = lastMoment ? GetParam().Faults : GetParam().Binary;
+      RunResult run = RunProcess(program, {"/U", "att/QUIP.CFG"}, options);
+      ASSERT_TRUE(swap.Held) << run.Out;
+      EXPECT_EQ(run.Status, 255);
+      EXPECT_TRUE(run.Out.ends_with(
+          ErrorLine("\"att/QUIP.CFG\" was changed by someone else during the update") + "\n"))
+          << run.Out;
+      // What the other user put there stays, and nothing else was written.
+      if (c.LinkLeft) {
+        EXPECT_EQ(LinkTarget(att + "/QUIP.CFG"), secret);
+      } else {
+        EXPECT_EQ(ReadFileBytes(att + "/QUIP.CFG"), other);
+      }
+      EXPECT_EQ(ReadFileBytes(secret), "root's own\n");
+      EXPECT_EQ(StrayNewFiles(att), std::vector<std::string>{});
     }
-    EXPECT_EQ(ReadFileBytes(secret), "root's own\n");
-    EXPECT_EQ(StrayNewFiles(att), std::vector<std::string>{});
   }
 }
 

@@ -433,40 +433,30 @@ INSTANTIATE_TEST_SUITE_P(Both, Overlap, testing::Values(kQuip, kQuip2), Identity
 // A lock never given up ends the run after 10 seconds, with nothing changed.
 // One case for each kind of lock and program; they take 10 seconds each.
 
-TEST(HeldForGood, MessageLockEndsTheDrawAfterTenSeconds) {
+// A draw into a message on which another holds the lock `kind` for good.
+void ExpectTheDrawGivesUp(const ProgramIdentity& id, const LockKind& kind,
+                          const std::string& message) {
   RunDir dir;
   dir.OneSet("Carpe diem.\r\n", 1);
-  const std::string message = "Hello\r\n\x1ajunk";
   std::string path = dir.Write("msg.txt", message);
-  int fd = TakeLock(path, kAppending);
+  int fd = TakeLock(path, kind);
   ASSERT_GE(fd, 0);
-  RunResult run = dir.Run(kQuip, {"/O", "msg.txt"});
+  RunResult run = dir.Run(id, {"/O", "msg.txt"});
   close(fd);
   EXPECT_FALSE(run.TimedOut);
   EXPECT_EQ(run.Status, 255);
-  EXPECT_EQ(run.Out,
-            Screen(kQuip, {"Carpe diem.",
-                           ErrorLine("\"msg.txt\" is in use by another run; gave up after 10 "
-                                     "seconds")}));
+  EXPECT_EQ(run.Out, Screen(id, {"Carpe diem.",
+                                 ErrorLine("\"msg.txt\" is in use by another run; gave up after 10 "
+                                           "seconds")}));
   EXPECT_EQ(dir.Read("msg.txt"), message);
 }
 
+TEST(HeldForGood, MessageLockEndsTheDrawAfterTenSeconds) {
+  ExpectTheDrawGivesUp(kQuip, kAppending, "Hello\r\n\x1ajunk");
+}
+
 TEST(HeldForGood, AToolsFlockEndsTheDrawAfterTenSeconds) {
-  RunDir dir;
-  dir.OneSet("Carpe diem.\r\n", 1);
-  const std::string message = "Hello\r\n";
-  std::string path = dir.Write("msg.txt", message);
-  int fd = TakeLock(path, kToolWriting);
-  ASSERT_GE(fd, 0);
-  RunResult run = dir.Run(kQuip2, {"/O", "msg.txt"});
-  close(fd);
-  EXPECT_FALSE(run.TimedOut);
-  EXPECT_EQ(run.Status, 255);
-  EXPECT_EQ(run.Out,
-            Screen(kQuip2, {"Carpe diem.",
-                            ErrorLine("\"msg.txt\" is in use by another run; gave up after 10 "
-                                      "seconds")}));
-  EXPECT_EQ(dir.Read("msg.txt"), message);
+  ExpectTheDrawGivesUp(kQuip2, kToolWriting, "Hello\r\n");
 }
 
 TEST(HeldForGood, WritersLockEndsTheUpdateAfterTenSeconds) {
