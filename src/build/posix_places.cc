@@ -229,11 +229,13 @@ int OpenInPlace(const OsPlace& place, int flags, bool mayCreate) {
   if (fd < 0) return -1;
   int err = 0;
   if ((mayCreate || (flags & O_CREAT) != 0) && CreateRefused(place.DirFd, fd)) err = EACCES;
-  int status = err == 0 ? fcntl(fd, F_GETFL) : 0;
-  if (err == 0 && (status < 0 || fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0)) err = errno;
+  // F_SETFL takes the status flags asked for (O_APPEND) and ignores the
+  // others: O_NONBLOCK goes.
+  if (err == 0 && fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) err = errno;
   struct stat st;
-  bool regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-  if (err == 0 && (flags & O_TRUNC) != 0 && regular && ftruncate(fd, 0) != 0) err = errno;
+  if (err == 0 && (flags & O_TRUNC) != 0 && fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+      ftruncate(fd, 0) != 0)
+    err = errno;
   if (err == 0) return fd;
   close(fd);
   errno = err;
