@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "build/identity.h"
+#include "build/posix_failure.h"
 #include "build/posix_files.h"
 #include "files/error_numbers.h"
 #include "files/file_result.h"
@@ -111,11 +112,13 @@ void ResetTextFile(TextFile& file) {
 }
 
 void FailTextOpen(TextFile& file, int rc) {
+  // A file found to be of the wrong kind has the name it was opened by.
+  std::string name(file.OwnsFd ? OsDescriptorName(file.Fd) : std::string_view());
   if (file.OwnsFd) OsClose(file.Fd, false);
   file.Fd = -1;
   file.OwnsFd = false;
   file.State = TextState::Closed;
-  SetFileResult(rc);
+  SetFileResult(rc, name);
 }
 
 void OpenTextRead(TextFile& file, std::string_view name) {

@@ -63,6 +63,7 @@ off_t LineStartFrom(int fd, off_t at, int* rc) {
 // What every part leaves in its output before the caller's bytes.
 struct PartHeader {
   int Result = 0;       // its FileResult
+  int SystemError = 0;  // what the system said of that failure
   bool Marked = false;  // its data ended at a Ctrl-Z
 };
 
@@ -99,6 +100,7 @@ void RunPart(void* data, int index, void* output) {
   PartHeader header;
   header.Marked = TextStoppedAtMark(*part);
   header.Result = TakeFileResult();
+  header.SystemError = LastFileFailure().SystemError;
   CloseText(*part);
   TakeFileResult();
   std::memcpy(bytes, &header, sizeof header);
@@ -168,6 +170,8 @@ void ReadTextInParts(TextFile& whole, int parts, std::size_t bytes,
     PartHeader header;
     std::memcpy(&header, output, sizeof header);
     if (header.Result != 0) {
+      // The part's failure, as the part's process noted it.
+      OsNoteFailure(header.Result, header.SystemError, OsDescriptorName(whole.Fd));
       SetFileResult(header.Result);
       break;
     }

@@ -49,7 +49,7 @@ void AppendTagline() {
   if (gSettings.DebugMode) ConsoleLine("Adding tagline to \"", path, "\" ...");
   TextFile& file = OutputFile();
   OpenTextAppend(file, path);
-  if (TakeFileResult() != 0) FailWith("could not open output file");
+  if (TakeFileResult() != 0) FailWithFileFailure(path, "could not open output file");
   if (HoldsATagline(AppendTail(file))) {
     CloseText(file);
     TakeFileResult();
@@ -61,7 +61,8 @@ void AppendTagline() {
   if (gSettings.CreditMode == 1) WriteLine(file, kCreditLine);
   WriteLine(file, ChosenTagline);
   if (gSettings.CreditMode == 0) WriteLine(file, kCreditLine);
-  if (FinishAppend(file) != 0) FailWith("could not write to output file \"", path, "\"");
+  if (FinishAppend(file) != 0)
+    FailWithFileFailure(path, "could not write to output file \"", path, "\"");
 }
 
 void WriteTaglineToOutput() {

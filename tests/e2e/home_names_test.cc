@@ -71,7 +71,9 @@ TEST_P(HomeNames, MissingFileUnderTheHomeDirectory) {
   EXPECT_EQ(Dir.Read("out.cfg"), EntryRecord("Kitchen", kHomeName, 0));
 
   RunResult updated = Run({"/U", "out.cfg"}, WithHome());
-  ExpectRuntimeError(GetParam(), updated, 2, std::nullopt);
+  // The file opened is the one under the home directory.
+  ExpectRuntimeError(GetParam(), updated, 2, std::nullopt,
+                     Cat(Dir.File("home"), "/taglines/kitchen.tag: No such file or directory"));
   EXPECT_EQ(Dir.Read("out.cfg"), EntryRecord("Kitchen", kHomeName, 0));
 
   Dir.Write("msg.txt", "Hello\r\n");

@@ -261,7 +261,8 @@ TEST_P(PosixMapping, ColoursAreResetBeforeARuntimeErrorLine) {
   options.Unprivileged = true;
   RunResult run = dir.Run(GetParam(), {"/P"}, options);
   ExpectRuntimeError(GetParam(), run, 5,
-                     "\x1b[0;94m" + std::string(GetParam().Banner) + "\r\n\x1b[0m", "\r\n");
+                     "\x1b[0;94m" + std::string(GetParam().Banner) + "\r\n\x1b[0m",
+                     "tags.txt: Permission denied", "\r\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Both, PosixMapping, testing::Values(kQuip, kQuip2), IdentityName());

@@ -126,7 +126,11 @@ TEST_P(Quiet, ErrorLinesGoToStandardErrorWithTheirStatus) {
       {{"-q", "/AC", "gone.cfg"},
        ErrorLine("config does not have enough valid tagline filenames"),
        255},
-      {{"-q", "/AC", "sets.cfg", "/M", "/O", "adir"}, ErrorLine("could not open output file"), 255},
+      {{"-q", "/AC", "sets.cfg", "/M", "/O", "adir"},
+       // and the line that says why
+       Cat(ErrorLine("could not open output file"), "\n", GetParam().Name,
+           ": adir: Is a directory"),
+       255},
       {{"-q", "/C", "sets.cfg", "new.cfg"},
        ErrorLine("text config \"sets.cfg\" is a compiled config, not a text config"),
        255},
@@ -151,7 +155,7 @@ TEST_P(Quiet, RuntimeErrorLineGoesToStandardError) {
   RunResult run = Run({"/U", "QUIP.CFG", "-q"});
   EXPECT_EQ(run.Status, 2);
   EXPECT_EQ(run.Out, "");
-  EXPECT_TRUE(std::regex_match(run.Err, RuntimeErrorPattern(GetParam(), 2))) << run.Err;
+  ExpectErrorStreamRuntimeError(GetParam(), run.Err, 2, "gone.tag: No such file or directory");
   EXPECT_EQ(Dir.Read("QUIP.CFG"), EntryRecord("Gone", "gone.tag", 1));
 }
 

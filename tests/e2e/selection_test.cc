@@ -172,7 +172,7 @@ TEST_P(Selection, UnreadableTaglineFileEndsWithRuntimeError5) {
   RunOptions options;
   options.Unprivileged = true;
   RunResult run = dir.Run(GetParam(), {"/M", "/O", "msg.txt"}, options);
-  ExpectRuntimeError(GetParam(), run, 5, Screen(GetParam(), {}));
+  ExpectRuntimeError(GetParam(), run, 5, Screen(GetParam(), {}), "tags.txt: Permission denied");
   EXPECT_FALSE(dir.Exists("msg.txt"));
 }
 
