@@ -70,9 +70,32 @@ void LoadCompiledConfigForRewrite(std::string_view path, RecordFile& file) {
 
 void WriteCompiledConfig(std::string_view path) {
   RecordFile file;
+  StartCompiledConfig(path, file);
+  WriteStartedConfig(file);
+}
+
+void StartCompiledConfig(std::string_view path, RecordFile& file) {
   CreateRecordFile(file, path, kEntryRecordSize);
+}
+
+void WriteStartedConfig(RecordFile& file) {
   CheckFileResult();
   WriteEntries(file);
+}
+
+bool ReplacedFileIsCompiledConfig(RecordFile& file) {
+  // A few dozen records per read: a configuration takes a few reads, and a
+  // file that is none shows it in its first record.
+  ConfigEntry records[64];
+  for (off_t at = 0;;) {
+    std::size_t got = ReadReplacedBytes(file, records, sizeof records, at);
+    CheckFileResult();
+    if (got % kEntryRecordSize != 0) return false;
+    for (std::size_t i = 0; i < got / kEntryRecordSize; ++i)
+      if (!EntryLengthsValid(records[i])) return false;
+    if (got < sizeof records) return true;
+    at += static_cast<off_t>(got);
+  }
 }
 
 void WriteCompiledConfigBack(RecordFile& file) {

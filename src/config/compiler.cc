@@ -98,13 +98,36 @@ void RefuseOutputOverInput(std::string_view input, std::string_view output) {
 }
 
 // The same for a tagline file that the configuration lists: known only once
-// it has been parsed, and still before the writer creates anything.
+// it has been parsed, and still before the writer creates anything. The
+// files are compared, not their names: a "~/" name is the file the draw
+// would read, and any other name of it is the same file.
 void RefuseOutputOverTaglineFiles(std::string_view output) {
   for (int slot = 1; slot <= EntryCount; ++slot) {
     std::string_view fileName = EntryFileName(*EntryTable[slot]);
-    if (OutputIsFile(output, fileName))
+    if (OutputIsFile(output, ResolveHomeName(fileName)))
       FailWith("tagline file \"", fileName, "\" and compiled config are the same file");
   }
+}
+
+bool AnySetHasItsTaglineFile() {
+  for (int slot = 1; slot <= EntryCount; ++slot)
+    if (FileExists(ResolveHomeName(EntryFileName(*EntryTable[slot])))) return true;
+  return false;
+}
+
+// An existing file is replaced only by what can take its place: any file
+// but a compiled configuration (or an empty one) is the user's own, and a
+// configuration none of whose tagline files exists (a tagline file given
+// as the text configuration) would only put sets that give nothing in the
+// place of working ones. Looked at through the file held for the
+// replacement, so the file judged is the one replaced.
+void RefuseToReplace(RecordFile& file, std::string_view input, std::string_view output) {
+  if (PendingFileResult() != 0 || !ReplacesExistingFile(file)) return;
+  if (!ReplacedFileIsCompiledConfig(file))
+    FailWith("output file \"", output, "\" is not a compiled config, so it is left as it is");
+  if (!AnySetHasItsTaglineFile())
+    FailWithPieces({"text config \"", input, "\" names no tagline file that exists, so \"", output,
+                    "\" is left as it is"});
 }
 
 }  // namespace
@@ -158,9 +181,14 @@ void CompileConfig(std::size_t position) {
   RefuseOutputOverInput(input, output);
   ParseTextConfig(input);
   RefuseOutputOverTaglineFiles(output);
+  // The file is found and locked before the line that says it is written,
+  // and a failure to do so reported after it, as the writer would.
+  RecordFile file;
+  StartCompiledConfig(output, file);
+  RefuseToReplace(file, input, output);
   ConsoleWrite("Writing ");
   ConsoleWriteNumber(EntryCount);
   ConsoleLine(" entries to \"", output, "\" ...");
-  WriteCompiledConfig(output);
+  WriteStartedConfig(file);
   ExitProgram(0);
 }

@@ -189,15 +189,17 @@ TEST_P(Collect, RefusalsChangeNothing) {
     std::string Error;
     std::string Failure;  // on standard error: only after a failed file operation
   } cases[] = {
-      {{"--collect"}, "--collect needs a tagline file"},
-      {{"--collect", ""}, "--collect needs a tagline file"},
+      {{"--collect"}, "--collect needs a tagline file", ""},
+      {{"--collect", ""}, "--collect needs a tagline file", ""},
       {{"--collect", "tags.txt", "msg.txt", "nosuch.msg"},
-       "can not find message file \"nosuch.msg\""},
+       "can not find message file \"nosuch.msg\"",
+       ""},
       // Nothing after --collect is an option.
-      {{"--collect", "tags.txt", "/AT"}, "can not find message file \"/AT\""},
+      {{"--collect", "tags.txt", "/AT"}, "can not find message file \"/AT\"", ""},
       {{"--collect", "tags.txt", "msg.txt", "./tags.txt"},
-       "message file \"./tags.txt\" is the tagline file"},
-      {{"--collect", "adir", "msg.txt"}, "tagline file \"adir\" is not a regular file"},
+       "message file \"./tags.txt\" is the tagline file",
+       ""},
+      {{"--collect", "adir", "msg.txt"}, "tagline file \"adir\" is not a regular file", ""},
       {{"--collect", "nodir/tags.txt", "msg.txt"},
        "could not open tagline file \"nodir/tags.txt\"",
        FailureLine(GetParam().Name, "nodir/tags.txt: No such file or directory")},

@@ -432,7 +432,16 @@ TEST_P(Compiler, TheSameTextConfigurationAlwaysGivesTheSameBytes) {
             TextLines({longName, longFile, "0", "B", "b.tag", "6", "Middle name", "mid.tag", "7"}));
   const std::string expected = EntryRecord(longName, longFile, 2) + EntryRecord("B", "b.tag", 6) +
                                EntryRecord("Middle name", "mid.tag", 7);
-  Dir.Write("over.cfg", std::string(500, '\xFF'));
+  // An older configuration of more records, every byte beyond its lengths
+  // set.
+  std::string older;
+  for (int i = 0; i < 4; ++i) {
+    std::string record(111, '\xFF');
+    record[0] = 1;
+    record[31] = 1;
+    older += record;
+  }
+  Dir.Write("over.cfg", older);
   for (const char* output : {"fresh.cfg", "over.cfg", "fresh.cfg"}) {
     SCOPED_TRACE(output);
     RunResult run = Run({"/C", "in.txt", output});
