@@ -8,6 +8,7 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -89,6 +90,26 @@ inline std::string ErrorLine(std::string_view message) {
 /// The warning of /C and /U about a tagline file that holds no byte.
 inline std::string NoTaglinesLine(std::string_view fileName) {
   return Cat("WARNING: tagline file \"", fileName, "\" holds no taglines");
+}
+
+/// The warning of /C, and of a draw that meets the set, about a tagline
+/// file that does not exist.
+inline std::string MissingFileLine(std::string_view fileName) {
+  return Cat("WARNING: tagline file \"", fileName, "\" does not exist");
+}
+
+/// The lines of console text, without their line ends, in sorted order:
+/// for lines whose order depends on the draw.
+inline std::vector<std::string> SortedLines(std::string_view text) {
+  std::vector<std::string> lines;
+  for (std::size_t start = 0; start < text.size();) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    lines.emplace_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  std::sort(lines.begin(), lines.end());
+  return lines;
 }
 
 /// The warning of a run with arguments whose compiled configuration is not

@@ -200,12 +200,16 @@ TEST_P(Faults, VanishedTaglineFileIsNeverDrawn) {
   ASSERT_EQ(dir.Run(GetParam(), {"/C", "quip.txt", "QUIP.CFG"}).Status, 0);
   ASSERT_EQ(unlink(dir.File("gone.tag").c_str()), 0);
   std::string config = dir.Read("QUIP.CFG");
-  // Each draw finds the remaining entry with a chance of 1 - 2^-50.
+  // Each draw finds the remaining entry with a chance of 1 - 2^-50; the
+  // vanished one is named when a draw meets it first.
   for (int i = 0; i < 6; ++i) {
     RunResult run = dir.Run(GetParam(), {"/D"});
     EXPECT_EQ(run.Status, 0);
-    EXPECT_EQ(run.Out, Screen(GetParam(), {UsingConfig(), "DEBUG: tags.txt contains 1 taglines",
-                                           "Carpe diem."}));
+    std::vector<std::string> lines = {UsingConfig(), "DEBUG: tags.txt contains 1 taglines",
+                                      "Carpe diem."};
+    if (run.Out != Screen(GetParam(), lines))
+      lines.insert(lines.begin() + 1, MissingFileLine("gone.tag"));
+    EXPECT_EQ(run.Out, Screen(GetParam(), lines));
     EXPECT_EQ(run.Err, "");
     NextMillisecond();
   }

@@ -80,7 +80,8 @@ TEST_P(HomeNames, MissingFileUnderTheHomeDirectory) {
   RunResult drawn = Run({"/AC", "out.cfg", "/O", "msg.txt"}, WithHome());
   EXPECT_EQ(drawn.Status, 255);
   EXPECT_EQ(drawn.Out,
-            Screen(GetParam(), {ErrorLine("config does not have enough valid tagline filenames")}));
+            Screen(GetParam(), {MissingFileLine(kHomeName),
+                                ErrorLine("config does not have enough valid tagline filenames")}));
   EXPECT_EQ(Dir.Read("msg.txt"), "Hello\r\n");
 }
 

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <regex>
 #include <set>
 
@@ -193,8 +194,12 @@ TEST_P(PosixMapping, ByteZeroInAStoredNameNamesNoFile) {
     dir.WriteConfig({EntryRecord("Tags", stored, 1)});
     RunResult run = dir.Run(GetParam(), {});
     EXPECT_EQ(run.Status, 255);
+    // The name as stored, its byte 0 shown as a blank.
+    std::string shown(stored);
+    std::replace(shown.begin(), shown.end(), '\0', ' ');
     EXPECT_EQ(run.Out, Screen(GetParam(),
-                              {ErrorLine("config does not have enough valid tagline filenames")}));
+                              {MissingFileLine(shown),
+                               ErrorLine("config does not have enough valid tagline filenames")}));
   }
 }
 

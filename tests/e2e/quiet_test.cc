@@ -124,7 +124,8 @@ TEST_P(Quiet, ErrorLinesGoToStandardErrorWithTheirStatus) {
       {{"-q", "/AT"}, ErrorLine("/AT not supported in this version"), 255},
       {{"-q", "/U", "none.cfg"}, ErrorLine("can not find file for update"), 255},
       {{"-q", "/AC", "gone.cfg"},
-       ErrorLine("config does not have enough valid tagline filenames"),
+       Cat(MissingFileLine("gone.tag"), "\n",
+           ErrorLine("config does not have enough valid tagline filenames")),
        255},
       {{"-q", "/AC", "sets.cfg", "/M", "/O", "adir"},
        // and the line that says why
