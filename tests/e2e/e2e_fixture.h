@@ -92,6 +92,19 @@ inline std::string NoTaglinesLine(std::string_view fileName) {
   return Cat("WARNING: tagline file \"", fileName, "\" holds no taglines");
 }
 
+/// The examples that end --help, for the program called `program`.
+inline std::vector<std::string> LinuxExampleRows(std::string_view program) {
+  const std::string indent(18, ' ');
+  return {"",
+          "<examples on Linux>",
+          Cat("  ", program, " /AC ~/taglines/QUIP.CFG /P /M /O ~/msg.txt"),
+          Cat(indent, "draw a tagline into the message ~/msg.txt"),
+          Cat("  ", program, " -q /AC ~/taglines/QUIP.CFG /P /M /O /dev/stdout"),
+          Cat(indent, "only the lines a message would get: a signature"),
+          Cat("  ", program, " --collect ~/taglines/kept.tag ~/mail/saved.txt"),
+          Cat(indent, "keep the new taglines of saved messages")};
+}
+
 /// The warning of /C, and of a draw that meets the set, about a tagline
 /// file that does not exist.
 inline std::string MissingFileLine(std::string_view fileName) {
