@@ -61,6 +61,20 @@ void CreateRecordFile(RecordFile& file, std::string_view name, std::uint32_t rec
   file.IsTerminal = rewrite.Way == RewriteWay::Direct && OsIsTerminal(rewrite.DirectFd);
 }
 
+bool ReplacesExistingFile(const RecordFile& file) {
+  return file.IsOpen && file.Rewriting && RewriteTarget(file.Rewritten) >= 0;
+}
+
+std::size_t ReadReplacedBytes(RecordFile& file, void* block, std::size_t size, off_t offset) {
+  if (!ReplacesExistingFile(file)) {
+    SetFileResult(kFileNotOpenForInput);
+    return 0;
+  }
+  std::size_t got = 0;
+  SetFileResult(OsReadAt(RewriteTarget(file.Rewritten), block, size, offset, &got));
+  return got;
+}
+
 void OpenRecordFileForRewrite(RecordFile& file, std::string_view name, std::uint32_t recordSize,
                               off_t largest) {
   StartFile(file, recordSize);

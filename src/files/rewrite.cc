@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "build/error_numbers.h"
+#include "build/posix_failure.h"
 #include "files/file_lock.h"
 #include "files/put_back.h"
 #include "run/run_control.h"
@@ -14,6 +15,13 @@ namespace {
 
 // The replacement in progress, whose new file is removed on any way out.
 Rewrite* gPending = nullptr;
+
+// A failure of the file being rewritten: where the layer knew no name for
+// it (a descriptor, an entry of the directory found), it is the user's.
+int Named(int rc, const Rewrite& rewrite) {
+  if (rc != 0) OsNameFailure(rewrite.Path);
+  return rc;
+}
 
 void UseDirect(Rewrite* rewrite, int fd, bool owned) {
   rewrite->Way = RewriteWay::Direct;
@@ -158,7 +166,9 @@ int RewriteInPlace(Rewrite* rewrite) {
 
 }  // namespace
 
-int BeginRewrite(std::string_view path, off_t keptWhole, Rewrite* rewrite) {
+namespace {
+
+int Begin(std::string_view path, off_t keptWhole, Rewrite* rewrite) {
   *rewrite = Rewrite{};
   rewrite->Path = std::string(path);
   rewrite->KeptWhole = keptWhole;
@@ -199,16 +209,7 @@ int BeginRewrite(std::string_view path, off_t keptWhole, Rewrite* rewrite) {
   return rc;
 }
 
-int RewriteTarget(const Rewrite& rewrite) { return rewrite.TargetFd; }
-
-int RewriteWrite(Rewrite* rewrite, std::string_view bytes) {
-  if (rewrite->Way == RewriteWay::Direct)
-    return OsWriteAll(rewrite->DirectFd, bytes.data(), bytes.size());
-  rewrite->Bytes.append(bytes);
-  return 0;
-}
-
-int FinishRewrite(Rewrite* rewrite) {
+int Finish(Rewrite* rewrite) {
   int rc = 0;
   if (rewrite->Way == RewriteWay::Direct) {
     if (rewrite->OwnsDirectFd) rc = OsClose(rewrite->DirectFd, true);
@@ -221,6 +222,23 @@ int FinishRewrite(Rewrite* rewrite) {
   EndRewrite(rewrite);
   return rc;
 }
+
+}  // namespace
+
+int BeginRewrite(std::string_view path, off_t keptWhole, Rewrite* rewrite) {
+  return Named(Begin(path, keptWhole, rewrite), *rewrite);
+}
+
+int RewriteTarget(const Rewrite& rewrite) { return rewrite.TargetFd; }
+
+int RewriteWrite(Rewrite* rewrite, std::string_view bytes) {
+  if (rewrite->Way == RewriteWay::Direct)
+    return Named(OsWriteAll(rewrite->DirectFd, bytes.data(), bytes.size()), *rewrite);
+  rewrite->Bytes.append(bytes);
+  return 0;
+}
+
+int FinishRewrite(Rewrite* rewrite) { return Named(Finish(rewrite), *rewrite); }
 
 void AbandonRewrite(Rewrite* rewrite) {
   if (rewrite->Way == RewriteWay::Direct && rewrite->OwnsDirectFd)

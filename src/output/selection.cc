@@ -1,6 +1,7 @@
 #include "output/selection.h"
 
 #include "config/config_entry.h"
+#include "config/missing_tagline_file.h"
 #include "files/file_exists.h"
 #include "files/file_result.h"
 #include "files/home_name.h"
@@ -28,9 +29,10 @@ const ConfigEntry& DrawEntry() {
     for (int draw = 0; draw < kEntryDraws; ++draw) {
       int slot = RandomBelow(static_cast<RandomWord>(EntryCount)) + 1;
       // A file that holds no byte has no tagline to give: drawn over like a
-      // missing one.
-      if (FileExistsWithBytes(ResolveHomeName(EntryFileName(*EntryTable[slot]))))
-        return *EntryTable[slot];
+      // missing one, which is named, so that a moved set is found.
+      std::string fileName = ResolveHomeName(EntryFileName(*EntryTable[slot]));
+      if (FileExistsWithBytes(fileName)) return *EntryTable[slot];
+      if (!FileExists(fileName)) WarnTaglineFileMissingOnce(EntryFileName(*EntryTable[slot]));
     }
   }
   FailWith("config does not have enough valid tagline filenames");
@@ -85,6 +87,7 @@ std::string ReadTaglineAt(std::uint32_t lineNumber, std::string_view fileName,
 }
 
 void OutputTagline() {
+  if (OutputAlreadyTagged()) return;
   SeedRandom();
   const ConfigEntry& entry = DrawEntry();
   if (gSettings.DebugMode) WriteDrawDebugLine(entry);

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "build/identity.h"
 #include "run/console.h"
 #include "run/run_control.h"
 
@@ -44,6 +45,19 @@ constexpr std::string_view kLongOptions[] = {
     "                  named after it (none: standard input)",
 };
 
+// After the long options, since the screens above show DOS paths only: the
+// program's own name, then its arguments; below each, what it does.
+struct HelpExample {
+  std::string_view Arguments;
+  std::string_view Does;
+};
+constexpr HelpExample kLinuxExamples[] = {
+    {" /AC ~/taglines/QUIP.CFG /P /M /O ~/msg.txt", "draw a tagline into the message ~/msg.txt"},
+    {" -q /AC ~/taglines/QUIP.CFG /P /M /O /dev/stdout",
+     "only the lines a message would get: a signature"},
+    {" --collect ~/taglines/kept.tag ~/mail/saved.txt", "keep the new taglines of saved messages"},
+};
+
 constexpr std::string_view kCompilationHelp[] = {
     "compilation help",
     "",
@@ -82,6 +96,21 @@ void WriteRows(const std::string_view (&rows)[N]) {
   }
 }
 
+void WriteLinuxExamples() {
+  ConsoleLineEnd();
+  ConsoleWrite("<examples on Linux>");
+  ConsoleLineEnd();
+  for (const HelpExample& example : kLinuxExamples) {
+    ConsoleWrite("  ");
+    ConsoleWrite(kProgramName);
+    ConsoleWrite(example.Arguments);
+    ConsoleLineEnd();
+    ConsoleWrite("                  ");
+    ConsoleWrite(example.Does);
+    ConsoleLineEnd();
+  }
+}
+
 }  // namespace
 
 void ShowHelp(std::uint8_t screen) {
@@ -93,7 +122,10 @@ void ShowHelp(std::uint8_t screen) {
   ConsoleLineEnd();
   ConsoleLineEnd();
   if (screen == 0 || screen == kGeneralHelpWithLongOptions) WriteRows(kGeneralHelp);
-  if (screen == kGeneralHelpWithLongOptions) WriteRows(kLongOptions);
+  if (screen == kGeneralHelpWithLongOptions) {
+    WriteRows(kLongOptions);
+    WriteLinuxExamples();
+  }
   if (screen == 1) WriteRows(kCompilationHelp);
   if (screen == 2) WriteRows(kStructureHelp);
   ConsoleLineEnd();

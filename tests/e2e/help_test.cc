@@ -84,7 +84,8 @@ TEST_P(Help, EachScreenWholeAndFromAnySwitchesBeforeIt) {
     std::vector<std::string> Args;
     std::string Rows;
   };
-  const std::string longHelp = Cat(kGeneralHelp, kLongOptions);
+  const std::string longHelp =
+      Cat(kGeneralHelp, kLongOptions, TextLines(LinuxExampleRows(GetParam().Name), "\n"));
   const Case cases[] = {
       {{"/?"}, kGeneralHelp},
       {{"-?"}, kGeneralHelp},

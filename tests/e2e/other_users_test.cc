@@ -145,7 +145,7 @@ TEST_P(OtherUsers, LinksInStickyDirectoriesAreFollowedOnlyAsTheKernelWould) {
       EXPECT_EQ(run.Status, 0) << run.Out << run.Err;
       EXPECT_EQ(ReadFileBytes(target), EntryRecord("A", "a.tag", 2));
     } else {
-      ExpectRuntimeError(GetParam(), run, 5, std::nullopt);
+      ExpectRuntimeError(GetParam(), run, 5, std::nullopt, Cat(link, ": Permission denied"));
       EXPECT_FALSE(dir.Exists(Cat("rootonly/new", number)));
     }
     EXPECT_EQ(LinkTarget(link), target);
@@ -185,7 +185,8 @@ TEST_P(OtherUsers, LinkLoopsAndOverlongChainsAreError40) {
   for (const std::string& name : links) {
     RunResult run = dir.Run(GetParam(), {"/C", "q.txt", name});
     SCOPED_TRACE(name);
-    ExpectRuntimeError(GetParam(), run, 40, std::nullopt);
+    ExpectRuntimeError(GetParam(), run, 40, std::nullopt,
+                       Cat(name, ": Too many levels of symbolic links"));
   }
   for (const char* name : {"QUIP.CFG", "a", "b", "c", "l0", "l40"})
     EXPECT_TRUE(IsLink(dir.File(name))) << name;

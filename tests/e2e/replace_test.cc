@@ -47,8 +47,8 @@ class Replace : public testing::TestWithParam<ProgramIdentity> {
     return dir.Run(GetParam(), args, std::move(options));
   }
 
-  void ExpectRuntimeError(const RunResult& run, int number) const {
-    ::ExpectRuntimeError(GetParam(), run, number, std::nullopt);
+  void ExpectRuntimeError(const RunResult& run, int number, std::string_view failure) const {
+    ::ExpectRuntimeError(GetParam(), run, number, std::nullopt, failure);
   }
 
   static struct stat Stat(const std::string& path) {
@@ -69,7 +69,7 @@ TEST_P(Replace, WriteFailingPartWayLeavesOldConfigAndNoStrayFile) {
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"/U", "QUIP.CFG"}, {"/C", "quip.txt", "QUIP.CFG"}}) {
     RunResult run = Run(args, limited);
-    ExpectRuntimeError(run, 101);
+    ExpectRuntimeError(run, 101, "QUIP.CFG: File too large");
     EXPECT_EQ(dir.Read("QUIP.CFG"), old) << args[0];
     EXPECT_EQ(NamesIn(dir.Path), before) << args[0];
   }
@@ -104,7 +104,7 @@ TEST_P(Replace, FileTheUserMayNotWriteEndsWithError5) {
   RunOptions nobody;
   nobody.Unprivileged = true;
   RunResult run = Run({"/U", "QUIP.CFG"}, nobody);
-  ExpectRuntimeError(run, 5);
+  ExpectRuntimeError(run, 5, "QUIP.CFG: Permission denied");
   EXPECT_EQ(dir.Read("QUIP.CFG"), StaleConfig());
   EXPECT_EQ(NamesIn(dir.Path).size(), 5u);
 }
