@@ -32,11 +32,12 @@ void EndRewrite(Rewrite* rewrite) {
   rewrite->Bytes.clear();
 }
 
-// Opens and locks the existing file the name leads to; for a new one, finds
-// where it goes.
-int OpenExisting(Rewrite* rewrite) {
+// Opens and locks the existing file the name leads to (a cache: creates it
+// first when it is missing); for a new one, finds where it goes.
+int OpenExisting(Rewrite* rewrite, RewriteOf of) {
+  int flags = of == RewriteOf::Cache ? O_RDWR | O_CREAT : O_RDWR;
   int rc =
-      OpenLocked(rewrite->Path, O_RDWR, OsLockRange::Writers, &rewrite->Place, &rewrite->TargetFd);
+      OpenLocked(rewrite->Path, flags, OsLockRange::Writers, &rewrite->Place, &rewrite->TargetFd);
   if (rc == kFileNotFound) return OsFindPlace(rewrite->Path, &rewrite->Place);
   return rc;
 }
@@ -94,7 +95,7 @@ int Replace(Rewrite* rewrite, bool* inPlace) {
   bool kept = rc == 0;
   if (!kept && existed) rc = 0;
   if (kept) rc = OsWriteAll(fd, rewrite->Bytes.data(), rewrite->Bytes.size());
-  if (kept && rc == 0) rc = OsSync(fd);
+  if (kept && rc == 0 && rewrite->Durable) rc = OsSync(fd);
   int closed = OsClose(fd, true);
   if (rc == 0) rc = closed;
   bool refused = false;
@@ -108,7 +109,7 @@ int Replace(Rewrite* rewrite, bool* inPlace) {
   if (kept && rc == 0) {
     rewrite->NewName.clear();
     gPending = nullptr;
-    OsSyncPlace(rewrite->Place);
+    if (rewrite->Durable) OsSyncPlace(rewrite->Place);
   } else {
     RemoveNewFile(rewrite);
     *inPlace = existed && (!kept || refused);
@@ -151,12 +152,12 @@ int RewriteInPlace(Rewrite* rewrite) {
     if (rc != 0) OsTruncate(fd, oldSize);
   }
   if (rc == 0) rc = OsWriteAllAt(fd, now.data(), overlap, 0);
-  if (rc == 0) rc = OsSync(fd);
+  if (rc == 0 && rewrite->Durable) rc = OsSync(fd);
   bool cut = false;
   if (rc == 0 && newSize < oldSize) {
     rc = OsTruncate(fd, newSize);
     cut = rc == 0;
-    if (rc == 0) rc = OsSync(fd);
+    if (rc == 0 && rewrite->Durable) rc = OsSync(fd);
   }
   // Once a larger file than was kept is cut, its end cannot come back.
   if (rc != 0 && (kept == oldSize || !cut)) PutBackInPlace(fd, old, oldSize);
@@ -167,9 +168,10 @@ int RewriteInPlace(Rewrite* rewrite) {
 
 }  // namespace
 
-int BeginRewrite(std::string_view path, Rewrite* rewrite) {
+int BeginRewrite(std::string_view path, Rewrite* rewrite, RewriteOf of) {
   *rewrite = Rewrite{};
   rewrite->Path = std::string(path);
+  rewrite->Durable = of == RewriteOf::UserFile;
   if (path.empty()) {
     UseDirect(rewrite, STDOUT_FILENO, false);
     return 0;
@@ -184,7 +186,7 @@ int BeginRewrite(std::string_view path, Rewrite* rewrite) {
     if (rc == 0) UseDirect(rewrite, fd, true);
     return rc;
   }
-  int rc = OpenExisting(rewrite);
+  int rc = OpenExisting(rewrite, of);
   if (rc == 0 && rewrite->TargetFd >= 0) rc = OsFileInfoOf(rewrite->TargetFd, &info);
   if (rc == 0 && rewrite->TargetFd >= 0 && !info.IsRegular) rc = kAccessDenied;
   if (rc != 0) {

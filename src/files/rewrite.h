@@ -19,6 +19,12 @@
 // byte changes, and on any failure the old bytes and length are put back.
 // The empty name (standard output) and names that are not regular files
 // (devices, FIFOs) are written directly.
+//
+// A cache (the recent taglines) is rewritten the same way, with two
+// differences: a missing file is created empty and locked before it is
+// read, so that runs that overlap, the first ones included, each add to
+// what the one before them wrote; and nothing is flushed to disk, as losing
+// a cache to a crash costs nothing.
 #pragma once
 
 #include <cstdint>
@@ -29,6 +35,8 @@
 
 enum class RewriteWay : std::uint8_t { Direct, Replace, InPlace };
 
+enum class RewriteOf : std::uint8_t { UserFile, Cache };
+
 struct Rewrite {
   std::string Path;  // as the user named it
   RewriteWay Way = RewriteWay::Direct;
@@ -38,13 +46,14 @@ struct Rewrite {
   bool OwnsDirectFd = false;
   std::string Bytes;    // Replace, InPlace: the new contents
   std::string NewName;  // Replace: the new file, while it exists
+  bool Durable = true;  // flushed to disk before it takes the old file's place
 };
 
 /// Starts rewriting the file `path`: finds it, and opens and locks it when
-/// it exists (a lock not granted within 10 seconds ends the run through
-/// FailWith). Nothing is changed yet. 0 or the error number; an existing
-/// file the user may not write gives 5.
-int BeginRewrite(std::string_view path, Rewrite* rewrite);
+/// it exists, or for a cache once it is created (a lock not granted within
+/// 10 seconds ends the run through FailWith). Nothing is changed yet. 0 or
+/// the error number; an existing file the user may not write gives 5.
+int BeginRewrite(std::string_view path, Rewrite* rewrite, RewriteOf of = RewriteOf::UserFile);
 
 /// The descriptor of the existing file, for reading what is there; -1 when
 /// the file is new or written directly.
