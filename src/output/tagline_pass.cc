@@ -143,6 +143,8 @@ bool NextPassingTagline(const TaglineFilter& filter, PassedTagline* passed) {
     const LineSpan& span = gPass.Lines[gPass.Next++];
     const char* start = gPass.Base + span.Start;
     CountLineEnds(gPass.Counted, start);
+    // The line's own bytes: no CR before the line end after it.
+    gPass.CrBefore = false;
     gPass.Counted = start + span.Length;
     std::string_view tagline = TaglineOf({start, span.Length});
     if (!TaglinePasses(filter, tagline)) continue;

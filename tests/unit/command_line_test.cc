@@ -284,3 +284,118 @@ TEST(DecodeArguments, ACommandTakenAsAValueIsNoCommand) {
 }
 
 }  // namespace
+
+namespace {
+
+// What the options of the draw leave in the settings, and the command.
+struct ChoiceOutcome {
+  std::vector<std::string> Sets;
+  std::vector<std::string> Matches;
+  bool Fair = false, Pick = false, List = false;
+  long MaxLength = -1;  // -1: not given
+  long Fresh = -1;
+  CommandKind Kind = CommandKind::None;
+  std::size_t Position = 0;
+  std::string OutputPath;
+  bool DebugMode = false;
+};
+
+void ExpectChoice(const Args& args, const ChoiceOutcome& want) {
+  Settings settings;
+  DecodedCommand got = DecodeArguments(args, settings);
+  const ChoiceSettings& choice = settings.Choice;
+  SCOPED_TRACE(Describe(args));
+  EXPECT_EQ(choice.Sets, want.Sets);
+  EXPECT_EQ(choice.Matches, want.Matches);
+  EXPECT_EQ(choice.Fair, want.Fair);
+  EXPECT_EQ(choice.Pick, want.Pick);
+  EXPECT_EQ(choice.List, want.List);
+  EXPECT_EQ(choice.LengthLimited ? static_cast<long>(choice.MaxLength) : -1, want.MaxLength);
+  EXPECT_EQ(choice.Fresh ? static_cast<long>(choice.FreshCount) : -1, want.Fresh);
+  EXPECT_EQ(static_cast<int>(got.Kind), static_cast<int>(want.Kind));
+  if (want.Kind != CommandKind::None) {
+    EXPECT_EQ(got.Position, want.Position);
+  }
+  EXPECT_EQ(settings.OutputPath, want.OutputPath);
+  EXPECT_EQ(settings.DebugMode, want.DebugMode);
+}
+
+// An outcome made by `set` from the defaults.
+template <class Set>
+ChoiceOutcome Of(Set set) {
+  ChoiceOutcome o;
+  set(o);
+  return o;
+}
+
+ChoiceOutcome Refused(std::size_t position, bool debug = false) {
+  return Of([&](ChoiceOutcome& o) {
+    o.Kind = CommandKind::RefuseValue;
+    o.Position = position;
+    o.DebugMode = debug;
+  });
+}
+
+TEST(DecodeArguments, TheDrawsOptionsAreWholeArgumentsWithValuesOfTheirOwn) {
+  struct Case {
+    Args Arguments;
+    ChoiceOutcome Expected;
+  } cases[] = {
+      {{"--fair", "--pick", "--list"}, Of([](ChoiceOutcome& o) { o.Fair = o.Pick = o.List = true; })},
+      // Repeated, and each value only a value: never a switch, a command or
+      // another option's value.
+      {{"--set", "Kitchen", "--set", "/D"},
+       Of([](ChoiceOutcome& o) { o.Sets = {"Kitchen", "/D"}; })},
+      {{"--set", "/U", "--match", "--set"}, Of([](ChoiceOutcome& o) {
+         o.Sets = {"/U"};
+         o.Matches = {"--set"};
+       })},
+      {{"--match", "/?", "/D"}, Of([](ChoiceOutcome& o) {
+         o.Matches = {"/?"};
+         o.DebugMode = true;
+       })},
+      {{"--match", ""}, Of([](ChoiceOutcome& o) { o.Matches = {""}; })},
+      {{"--max-length", "76", "--fresh", "0"}, Of([](ChoiceOutcome& o) {
+         o.MaxLength = 76;
+         o.Fresh = 0;
+       })},
+      {{"--max-length", "4294967295"}, Of([](ChoiceOutcome& o) { o.MaxLength = 4294967295L; })},
+      {{"--fresh", "100", "--fresh", "5"}, Of([](ChoiceOutcome& o) { o.Fresh = 5; })},
+      // The value of another option is no option of the draw.
+      {{"/O", "--set", "x"}, Of([](ChoiceOutcome& o) { o.OutputPath = "--set"; })},
+      // Only the whole argument: unknown options, ignored.
+      {{"--SET", "x", "--set=x", "--Fair", "--lists"}, ChoiceOutcome()},
+      // A value that is missing, or not a number, ends the decoding there.
+      {{"--set"}, Refused(1)},
+      {{"/D", "--match"}, Refused(2, true)},
+      {{"--fresh"}, Refused(1)},
+      {{"--fresh", "x", "/?"}, Refused(1)},
+      {{"--max-length", "-1"}, Refused(1)},
+      {{"--max-length", "+5"}, Refused(1)},
+      {{"--max-length", "7 6"}, Refused(1)},
+      {{"--max-length", ""}, Refused(1)},
+      {{"--max-length", "4294967296"}, Refused(1)},
+      // A command before it ends the decoding first.
+      {{"/?", "--fresh", "x"}, Of([](ChoiceOutcome& o) {
+         o.Kind = CommandKind::Help;
+         o.Position = 1;
+       })},
+      {{"--list", "/C", "a", "b"}, Of([](ChoiceOutcome& o) {
+         o.List = true;
+         o.Kind = CommandKind::Compile;
+         o.Position = 2;
+       })},
+  };
+  for (const Case& c : cases) ExpectChoice(c.Arguments, c.Expected);
+}
+
+TEST(QuietRequested, NeverAsTheValueOfAnOptionOfTheDraw) {
+  for (const char* option : {"--set", "--match", "--max-length", "--fresh"}) {
+    EXPECT_FALSE(QuietRequested({option, "--quiet"})) << option;
+    EXPECT_FALSE(QuietRequested({option, "-q"})) << option;
+    EXPECT_TRUE(QuietRequested({option, "x", "-q"})) << option;
+  }
+  EXPECT_TRUE(QuietRequested({"--fair", "-q"}));
+}
+
+}  // namespace
