@@ -17,10 +17,9 @@ struct termios gRawModes;
 // The signals whose default action ends the process: each that still has
 // it while the terminal is raw puts the modes back first. (SIGPIPE and
 // SIGXFSZ are ignored from the start; SIGKILL cannot be caught.)
-constexpr int kEndingSignals[] = {SIGHUP,  SIGINT,  SIGQUIT, SIGTERM,   SIGALRM,   SIGUSR1,
-                                  SIGUSR2, SIGXCPU, SIGVTALRM, SIGPROF, SIGIO,     SIGPWR,
-                                  SIGSTKFLT, SIGABRT, SIGSEGV, SIGBUS,  SIGFPE,    SIGILL,
-                                  SIGTRAP, SIGSYS};
+constexpr int kEndingSignals[] = {SIGHUP,  SIGINT,    SIGQUIT, SIGTERM, SIGALRM, SIGUSR1,   SIGUSR2,
+                                  SIGXCPU, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSTKFLT, SIGABRT,
+                                  SIGSEGV, SIGBUS,    SIGFPE,  SIGILL,  SIGTRAP, SIGSYS};
 constexpr std::size_t kSignalCount = sizeof kEndingSignals / sizeof kEndingSignals[0];
 bool gCaught[kSignalCount] = {};
 bool gCaughtStop = false;

@@ -64,8 +64,7 @@ bool SetsToDraw() {
 
 int DrawSlot() {
   if (!gSetsChosen) return RandomBelow(static_cast<RandomWord>(EntryCount)) + 1;
-  if (!gSettings.Choice.Fair)
-    return gSlots[RandomBelow(static_cast<RandomWord>(gSlots.size()))];
+  if (!gSettings.Choice.Fair) return gSlots[RandomBelow(static_cast<RandomWord>(gSlots.size()))];
   std::uint64_t number = RandomBelowWide(gQuantitySum);
   for (int slot : gSlots) {
     std::uint64_t weight = Weight(slot);

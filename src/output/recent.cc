@@ -168,7 +168,17 @@ void RememberTagline(std::string_view tagline) {
   OsFileInfo info;
   if (OsPathInfo(path, &info) && !info.IsRegular) return WarnUnwritten(path);
   Rewrite rewrite;
-  if (BeginRewrite(path, &rewrite, RewriteOf::Cache) != 0) return WarnUnwritten(path);
+  int begun = BeginRewrite(path, &rewrite, RewriteOf::Cache);
+  if (begun == kAccessDenied && OsPathInfo(path, &info)) {
+    // A cache its permissions keep from being read or written (another
+    // user's, or one made unreadable) holds nothing for the run and is made
+    // anew. Only the few runs that meet it at once can lose a line.
+    OsPlace place;
+    if (OsFindPlace(path, &place) == 0) OsRemoveInPlace(place, place.Name);
+    OsLeavePlace(&place);
+    begun = BeginRewrite(path, &rewrite, RewriteOf::Cache);
+  }
+  if (begun != 0) return WarnUnwritten(path);
   // What the cache holds now, under the lock: a run that overlapped this
   // one may have added to it since it was read.
   std::string bytes;

@@ -64,8 +64,8 @@ bool NextBatch() {
   gPass.EndsAfterSpill = 0;
   while (!TextAtEnd(gFile)) {
     const char* here = reinterpret_cast<const char*>(gFile.Buffer + gFile.Pos);
-    LineList list = ListLines(gFile.Buffer + gFile.Pos, gFile.Len - gFile.Pos, gPass.Lines,
-                              kLineBatch);
+    LineList list =
+        ListLines(gFile.Buffer + gFile.Pos, gFile.Len - gFile.Pos, gPass.Lines, kLineBatch);
     gFile.Pos += list.Consumed;
     if (list.Count > 0) {
       UseBatch(here, list.Count, list.Consumed);

@@ -32,6 +32,16 @@ inline std::string ReservoirDraw(std::uint32_t seed, const std::vector<std::stri
   return kept;
 }
 
+/// The line of the cache of recent taglines for a tagline: the 64-bit
+/// FNV-1a hash of its bytes in 16 lowercase hexadecimal digits.
+inline std::string CacheLine(std::string_view tagline) {
+  std::uint64_t hash = 0xcbf29ce484222325u;
+  for (unsigned char c : tagline) hash = (hash ^ c) * 0x100000001b3u;
+  char digits[17];
+  std::snprintf(digits, sizeof digits, "%016llx", static_cast<unsigned long long>(hash));
+  return Cat(digits, "\n");
+}
+
 /// The tagline of a successful run: the line after the banner.
 inline std::string Shown(const ProgramIdentity& id, const RunResult& run) {
   std::string banner = std::string(id.Banner) + "\n";

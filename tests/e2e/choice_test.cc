@@ -90,8 +90,8 @@ TEST_P(Choice, FairDrawsASetInProportionToItsQuantity) {
   Dir.WriteConfig({EntryRecord("Zero", "kitchen.tag", 0)});
   RunResult none = Run({"--fair", "/M", "/O", "msg.txt"});
   EXPECT_EQ(none.Status, 255);
-  EXPECT_EQ(none.Out, Screen(GetParam(), {ErrorLine(
-                                              "config does not have enough valid tagline filenames")}));
+  EXPECT_EQ(none.Out,
+            Screen(GetParam(), {ErrorLine("config does not have enough valid tagline filenames")}));
   EXPECT_FALSE(Dir.Exists("msg.txt"));
 }
 
@@ -158,8 +158,8 @@ TEST_P(Choice, TheRefusalsWriteNothing) {
   Dir.WriteConfig({EntryRecord("Gone", "gone.tag", 3)});
   RunResult gone = Run({"--match", "x"});
   EXPECT_EQ(gone.Status, 255);
-  EXPECT_EQ(gone.Out, Screen(GetParam(), {ErrorLine(
-                                              "config does not have enough valid tagline filenames")}));
+  EXPECT_EQ(gone.Out,
+            Screen(GetParam(), {ErrorLine("config does not have enough valid tagline filenames")}));
 }
 
 TEST_P(Choice, EachOptionGoesWithEverySwitch) {
@@ -170,14 +170,14 @@ TEST_P(Choice, EachOptionGoesWithEverySwitch) {
   Dir.WriteConfig({EntryRecord("Pets", "pets.tag", 3)}, "cfg/other.cfg");
   Dir.Write("QUIP.CFG", EntryRecord("Kitchen", "kitchen.tag", 5));
   const std::vector<std::vector<std::string>> options = {
-      {"--set", "pets"}, {"--fair"},           {"--match", "a"},
+      {"--set", "pets"},      {"--fair"},       {"--match", "a"},
       {"--max-length", "80"}, {"--fresh", "1"}, {"--match", "O", "--fair", "--fresh", "3"}};
   for (const auto& option : options) {
     for (bool debug : {false, true}) {
       SCOPED_TRACE(testing::PrintToString(option) + (debug ? " /D" : ""));
       std::remove(Dir.File("msg.txt").c_str());
-      std::vector<std::string> args = {"--quiet", "/AC", "cfg/other.cfg", "/M", "/P", "/CL1",
-                                       "/O", "msg.txt"};
+      std::vector<std::string> args = {"--quiet", "/AC", "cfg/other.cfg", "/M", "/P",
+                                       "/CL1",    "/O",  "msg.txt"};
       if (debug) args.push_back("/D");
       args.insert(args.end(), option.begin(), option.end());
       RunResult run = Run(args);

@@ -53,7 +53,9 @@ std::string AwkwardFile() {
   fillTo(300000);
   data += std::string(140000, 'L') + "\r\n" + std::string(200, 'M') + "\n";
   fillTo(500000);
-  data += "last line\x1A" "after the mark\r\n";
+  data +=
+      "last line\x1A"
+      "after the mark\r\n";
   return data;
 }
 
@@ -71,8 +73,8 @@ TEST_P(List, ListsEveryTaglineWithTheLineNumberADrawCounts) {
   EXPECT_EQ(run.Err, "");
 
   // --match and --max-length keep what they pass, --set what it names.
-  RunResult matched = Run({"--quiet", "--list", "--match", "Q", "--max-length", "60", "--set",
-                           "odd", "--match", "x"});
+  RunResult matched = Run(
+      {"--quiet", "--list", "--match", "Q", "--max-length", "60", "--set", "odd", "--match", "x"});
   EXPECT_EQ(matched.Status, 0);
   EXPECT_EQ(matched.Out, ListingOf("Odd", awkward, [](const std::string& t) {
               return t.size() <= 60 && t.find('q') != std::string::npos &&
@@ -89,11 +91,11 @@ TEST_P(List, MaxLengthCountsTheCharactersOfTheTaglineAfterItsCut) {
   for (int i = 0; i < 8; ++i) eights += e;
   const std::vector<std::string> lines = {
       "ten chars!",
-      eights,                        // 8 characters in 16 bytes
-      std::string(200, 'x'),         // 160 after the cut
-      std::string(9, '\x82'),        // code page 437: 9
-      "ab\xC3",                      // a lead byte alone at the end: 3
-      std::string(159, 'y') + e,     // cut before the é: 159
+      eights,                     // 8 characters in 16 bytes
+      std::string(200, 'x'),      // 160 after the cut
+      std::string(9, '\x82'),     // code page 437: 9
+      "ab\xC3",                   // a lead byte alone at the end: 3
+      std::string(159, 'y') + e,  // cut before the é: 159
   };
   Dir.Write("lengths.tag", TextLines(lines));
   Dir.WriteConfig({EntryRecord("Lengths", "lengths.tag", 6)});
@@ -146,11 +148,12 @@ TEST_P(List, ListsInsteadOfDrawingWhateverElseIsAsked) {
   Dir.WriteConfig({EntryRecord("Tags", "tags.txt", 2)});
   Dir.Write("msg.txt", "Hello\n");
   for (const char* message : {"msg.txt", "new.txt"}) {
-    RunResult run = Run({"/D", "/M", "/P", "/CL1", "/O", message, "--fresh", "5", "--pick",
-                         "--fair", "--list"});
+    RunResult run = Run(
+        {"/D", "/M", "/P", "/CL1", "/O", message, "--fresh", "5", "--pick", "--fair", "--list"});
     EXPECT_EQ(run.Status, 0);
-    EXPECT_EQ(run.Out, Screen(GetParam(), {"DEBUG: Using config file " + Dir.ConfigFoundHere(GetParam()),
-                                           "Tags:1:Alpha", "Tags:2:Beta"}));
+    EXPECT_EQ(run.Out,
+              Screen(GetParam(), {"DEBUG: Using config file " + Dir.ConfigFoundHere(GetParam()),
+                                  "Tags:1:Alpha", "Tags:2:Beta"}));
   }
   EXPECT_EQ(Dir.Read("msg.txt"), "Hello\n");
   EXPECT_FALSE(Dir.Exists("new.txt"));

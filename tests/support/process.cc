@@ -54,9 +54,9 @@ void MakeExecVectors(const std::string& program, const std::vector<std::string>&
   exec->Envp.push_back(nullptr);
 }
 
-void StartChild(const ExecVectors& exec, const RunOptions& options, int inFd, int outFd,
-                int errFd, int controlling) {
-  if (options.Terminal || controlling >= 0) setsid();
+void StartChild(const ExecVectors& exec, const RunOptions& options, int inFd, int outFd, int errFd,
+                int controlling) {
+  if (options.Terminal || controlling >= 0 || options.NoControllingTerminal) setsid();
   if (controlling >= 0) ioctl(controlling, TIOCSCTTY, 0);
   dup2(inFd, 0);
   dup2(outFd, 1);
@@ -210,7 +210,8 @@ RunResult RunProcess(const std::string& program, const std::vector<std::string>&
       break;
     }
     if (poll(fds, controlling.Master >= 0 ? 3 : 2, left) < 0 && errno != EINTR) break;
-    if (controlling.Master >= 0 && fds[2].revents != 0) ReadTerminal(controlling.Master, &controlling.Log);
+    if (controlling.Master >= 0 && fds[2].revents != 0)
+      ReadTerminal(controlling.Master, &controlling.Log);
     for (int i = 0; i < 2; ++i) {
       if (fds[i].fd < 0 || fds[i].revents == 0) continue;
       char buffer[65536];
@@ -225,8 +226,9 @@ RunResult RunProcess(const std::string& program, const std::vector<std::string>&
       }
     }
   }
-  for (auto& fd : fds)
-    if (fd.fd >= 0) close(fd.fd);
+  // The controlling terminal is read and closed once the child has ended.
+  for (int i = 0; i < 2; ++i)
+    if (fds[i].fd >= 0) close(fds[i].fd);
   result.Out.erase(0, std::min(filler, result.Out.size()));
   int status = 0;
   waitpid(pid, &status, 0);

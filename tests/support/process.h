@@ -33,6 +33,9 @@ struct RunOptions {
   // editor's hook. WhileRunning reads and types on it (WaitForTerminal,
   // TypeOnTerminal).
   bool ControllingTerminal = false;
+  // The child in a session of its own without a controlling terminal, as a
+  // job started by cron or a service has none, wherever the test runs.
+  bool NoControllingTerminal = false;
   // Run as uid/gid 65534 (nobody), from a copy of the program in a
   // directory of its own that everyone may enter, wherever the build lies.
   bool Unprivileged = false;

@@ -341,11 +341,13 @@ TEST(DecodeArguments, TheDrawsOptionsAreWholeArgumentsWithValuesOfTheirOwn) {
     Args Arguments;
     ChoiceOutcome Expected;
   } cases[] = {
-      {{"--fair", "--pick", "--list"}, Of([](ChoiceOutcome& o) { o.Fair = o.Pick = o.List = true; })},
+      {{"--fair", "--pick", "--list"},
+       Of([](ChoiceOutcome& o) { o.Fair = o.Pick = o.List = true; })},
       // Repeated, and each value only a value: never a switch, a command or
       // another option's value.
-      {{"--set", "Kitchen", "--set", "/D"},
-       Of([](ChoiceOutcome& o) { o.Sets = {"Kitchen", "/D"}; })},
+      {{"--set", "Kitchen", "--set", "/D"}, Of([](ChoiceOutcome& o) {
+         o.Sets = {"Kitchen", "/D"};
+       })},
       {{"--set", "/U", "--match", "--set"}, Of([](ChoiceOutcome& o) {
          o.Sets = {"/U"};
          o.Matches = {"--set"};
