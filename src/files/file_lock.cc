@@ -16,8 +16,9 @@ int LockOrFail(int fd, std::string_view path, bool exclusive, OsLockRange range,
 
 int OpenLocked(std::string_view path, int flags, OsLockRange range, OsPlace* place, int* fd) {
   const std::uint32_t start = MillisecondsSinceBoot();
-  for (;;) {
-    double waited = static_cast<double>(MillisecondsSinceBoot() - start) / 1000.0;
+  for (bool first = true;; first = false) {
+    // Nothing has been waited for before the first try.
+    double waited = first ? 0 : static_cast<double>(MillisecondsSinceBoot() - start) / 1000.0;
     if (waited >= kLockWaitSeconds) FailInUse(path);
     int rc = OsOpenForWriting(path, flags, place, fd);
     if (rc != 0) return rc;

@@ -35,7 +35,7 @@ void EndRewrite(Rewrite* rewrite) {
 // Opens and locks the existing file the name leads to (a cache: creates it
 // first when it is missing); for a new one, finds where it goes.
 int OpenExisting(Rewrite* rewrite, RewriteOf of) {
-  int flags = of == RewriteOf::Cache ? O_RDWR | O_CREAT : O_RDWR;
+  int flags = of == RewriteOf::Cache ? O_RDWR | O_CREAT | O_NOCTTY : O_RDWR;
   int rc =
       OpenLocked(rewrite->Path, flags, OsLockRange::Writers, &rewrite->Place, &rewrite->TargetFd);
   if (rc == kFileNotFound) return OsFindPlace(rewrite->Path, &rewrite->Place);
@@ -95,7 +95,7 @@ int Replace(Rewrite* rewrite, bool* inPlace) {
   bool kept = rc == 0;
   if (!kept && existed) rc = 0;
   if (kept) rc = OsWriteAll(fd, rewrite->Bytes.data(), rewrite->Bytes.size());
-  if (kept && rc == 0 && rewrite->Durable) rc = OsSync(fd);
+  if (kept && rc == 0) rc = OsSync(fd);
   int closed = OsClose(fd, true);
   if (rc == 0) rc = closed;
   bool refused = false;
@@ -109,7 +109,7 @@ int Replace(Rewrite* rewrite, bool* inPlace) {
   if (kept && rc == 0) {
     rewrite->NewName.clear();
     gPending = nullptr;
-    if (rewrite->Durable) OsSyncPlace(rewrite->Place);
+    OsSyncPlace(rewrite->Place);
   } else {
     RemoveNewFile(rewrite);
     *inPlace = existed && (!kept || refused);
@@ -144,7 +144,12 @@ int RewriteInPlace(Rewrite* rewrite) {
   rc = OsReadAt(fd, old.data(), old.size(), 0, &got);
   if (rc == 0 && got != old.size()) rc = kDiskReadError;
   if (rc != 0) return rc;
-  if (!NameStillLeadsToTarget(*rewrite)) FailChanged(rewrite);
+  // A cache lies in the user's own directory, where the place found when
+  // its lock was taken is checked again; a file the user named is followed
+  // by its name once more.
+  bool cache = rewrite->Of == RewriteOf::Cache;
+  if (cache ? !OsPlaceHolds(rewrite->Place, fd) : !NameStillLeadsToTarget(*rewrite))
+    FailChanged(rewrite);
   OsHoldSignals();
   std::size_t overlap = static_cast<std::size_t>(std::min(oldSize, newSize));
   if (newSize > oldSize) {
@@ -152,12 +157,13 @@ int RewriteInPlace(Rewrite* rewrite) {
     if (rc != 0) OsTruncate(fd, oldSize);
   }
   if (rc == 0) rc = OsWriteAllAt(fd, now.data(), overlap, 0);
-  if (rc == 0 && rewrite->Durable) rc = OsSync(fd);
+  // Losing a cache to a crash costs nothing: it is not flushed.
+  if (rc == 0 && !cache) rc = OsSync(fd);
   bool cut = false;
   if (rc == 0 && newSize < oldSize) {
     rc = OsTruncate(fd, newSize);
     cut = rc == 0;
-    if (rc == 0 && rewrite->Durable) rc = OsSync(fd);
+    if (rc == 0 && !cache) rc = OsSync(fd);
   }
   // Once a larger file than was kept is cut, its end cannot come back.
   if (rc != 0 && (kept == oldSize || !cut)) PutBackInPlace(fd, old, oldSize);
@@ -171,14 +177,15 @@ int RewriteInPlace(Rewrite* rewrite) {
 int BeginRewrite(std::string_view path, Rewrite* rewrite, RewriteOf of) {
   *rewrite = Rewrite{};
   rewrite->Path = std::string(path);
-  rewrite->Durable = of == RewriteOf::UserFile;
+  rewrite->Of = of;
   if (path.empty()) {
     UseDirect(rewrite, STDOUT_FILENO, false);
     return 0;
   }
   // Devices, FIFOs and pipes (also behind /dev/stdout) are written directly.
+  // A cache is only ever a regular file, as its opening finds out.
   OsFileInfo info;
-  if (OsPathInfo(path, &info) && !info.IsRegular) {
+  if (of == RewriteOf::UserFile && OsPathInfo(path, &info) && !info.IsRegular) {
     int fd = -1;
     OsPlace place;
     int rc = OsOpenForWriting(path, O_WRONLY, &place, &fd);
@@ -193,7 +200,9 @@ int BeginRewrite(std::string_view path, Rewrite* rewrite, RewriteOf of) {
     EndRewrite(rewrite);
     return rc;
   }
-  if (CanReplace(*rewrite, info)) {
+  if (of == RewriteOf::Cache && rewrite->TargetFd >= 0) {
+    rewrite->Way = RewriteWay::InPlace;
+  } else if (CanReplace(*rewrite, info)) {
     rewrite->Way = RewriteWay::Replace;
   } else if (rewrite->TargetFd >= 0) {
     rewrite->Way = RewriteWay::InPlace;

@@ -20,11 +20,17 @@
 // The empty name (standard output) and names that are not regular files
 // (devices, FIFOs) are written directly.
 //
-// A cache (the recent taglines) is rewritten the same way, with two
-// differences: a missing file is created empty and locked before it is
-// read, so that runs that overlap, the first ones included, each add to
-// what the one before them wrote; and nothing is flushed to disk, as losing
-// a cache to a crash costs nothing.
+// A cache (the recent taglines), rewritten on every draw that uses it, is
+// different in three ways: a missing file is created empty and locked
+// before it is read, so that runs that overlap, the first ones included,
+// each add to what the one before them wrote; it is always rewritten in
+// place, as a file that another user cannot be reading from an old name,
+// and whose readers hold it shared (OsLockRange::Contents) as a compiled
+// configuration's do, so that none reads half of it: a replacement by a
+// new file costs a file system several times what the rest of a draw does
+// (a new inode, and the blocks of the old one freed); and nothing is
+// flushed to disk, as losing a cache to a crash costs nothing (a torn one
+// reads as damaged, and is made anew).
 #pragma once
 
 #include <cstdint>
@@ -46,13 +52,14 @@ struct Rewrite {
   bool OwnsDirectFd = false;
   std::string Bytes;    // Replace, InPlace: the new contents
   std::string NewName;  // Replace: the new file, while it exists
-  bool Durable = true;  // flushed to disk before it takes the old file's place
+  RewriteOf Of = RewriteOf::UserFile;
 };
 
 /// Starts rewriting the file `path`: finds it, and opens and locks it when
 /// it exists, or for a cache once it is created (a lock not granted within
 /// 10 seconds ends the run through FailWith). Nothing is changed yet. 0 or
-/// the error number; an existing file the user may not write gives 5.
+/// the error number; an existing file the user may not write gives 5, and
+/// so does a cache that is not a regular file.
 int BeginRewrite(std::string_view path, Rewrite* rewrite, RewriteOf of = RewriteOf::UserFile);
 
 /// The descriptor of the existing file, for reading what is there; -1 when

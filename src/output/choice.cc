@@ -39,7 +39,10 @@ void ChooseTagline() {
   }
   ChooseSets();
   if (choice.List) ListTaglines();
-  LoadRecentTaglines();
+  // A pick waits for the user, and a pass may read for a while: the cache
+  // is locked again for its rewrite only once the tagline is known.
+  const bool quick = !choice.Pick && FilterPassesAll(FilterOf(choice));
+  LoadRecentTaglines(quick ? CacheHold::ThroughTheDraw : CacheHold::ForTheRead);
   if (choice.Pick) return PickTagline();
   TaglinePlace place;
   DrawWithOptions({}, &place);

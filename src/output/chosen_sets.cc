@@ -9,9 +9,20 @@
 
 namespace {
 
-bool gSetsChosen = false;  // the slots below are the ones drawn among
-std::vector<int> gSlots;
-std::uint64_t gQuantitySum = 0;
+// Whether the run draws among the chosen sets rather than the plain draw's
+// way: the one fact the plain draw asks for, and all that a run without
+// the options has of this file at its start.
+bool gSetsChosen = false;
+
+struct Chosen {
+  std::vector<int> Slots;
+  std::uint64_t QuantitySum = 0;
+};
+
+Chosen& ChosenOnes() {
+  static Chosen chosen;
+  return chosen;
+}
 
 char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -40,36 +51,39 @@ std::uint64_t Weight(int slot) {
 
 void ChooseSets() {
   const ChoiceSettings& choice = gSettings.Choice;
-  gSlots.clear();
-  gQuantitySum = 0;
+  Chosen& chosen = ChosenOnes();
+  chosen = Chosen{};
   for (int slot = 1; slot <= EntryCount; ++slot) {
     if (!choice.Sets.empty() && !Named(choice.Sets, NameOf(slot))) continue;
-    gSlots.push_back(slot);
-    gQuantitySum += Weight(slot);
+    chosen.Slots.push_back(slot);
+    chosen.QuantitySum += Weight(slot);
   }
   for (const std::string& name : choice.Sets) {
     bool found = false;
-    for (int slot : gSlots) found = found || SameName(name, NameOf(slot));
+    for (int slot : chosen.Slots) found = found || SameName(name, NameOf(slot));
     if (!found) FailWith("no set named \"", name, "\" in the config");
   }
   gSetsChosen = !choice.Sets.empty() || choice.Fair;
 }
 
-const std::vector<int>& ChosenSlots() { return gSlots; }
+const std::vector<int>& ChosenSlots() { return ChosenOnes().Slots; }
 
 bool SetsToDraw() {
   if (!gSetsChosen) return EntryCount > 0;
-  return gSettings.Choice.Fair ? gQuantitySum > 0 : !gSlots.empty();
+  const Chosen& chosen = ChosenOnes();
+  return gSettings.Choice.Fair ? chosen.QuantitySum > 0 : !chosen.Slots.empty();
 }
 
 int DrawSlot() {
   if (!gSetsChosen) return RandomBelow(static_cast<RandomWord>(EntryCount)) + 1;
-  if (!gSettings.Choice.Fair) return gSlots[RandomBelow(static_cast<RandomWord>(gSlots.size()))];
-  std::uint64_t number = RandomBelowWide(gQuantitySum);
-  for (int slot : gSlots) {
+  const Chosen& chosen = ChosenOnes();
+  const std::vector<int>& slots = chosen.Slots;
+  if (!gSettings.Choice.Fair) return slots[RandomBelow(static_cast<RandomWord>(slots.size()))];
+  std::uint64_t number = RandomBelowWide(chosen.QuantitySum);
+  for (int slot : slots) {
     std::uint64_t weight = Weight(slot);
     if (number < weight) return slot;
     number -= weight;
   }
-  return gSlots.back();  // never reached: the number is below the sum
+  return slots.back();  // never reached: the number is below the sum
 }

@@ -35,7 +35,10 @@ struct Keys {
   std::size_t Next = 0;
 };
 
-Keys gKeys;
+Keys& PressedKeys() {
+  static Keys keys;
+  return keys;
+}
 
 void Write(std::string_view fixed) { OsTerminalWrite(fixed); }
 
@@ -94,19 +97,20 @@ void BreakFromKey() {
 char NextByte(bool* lone, bool* gone) {
   *lone = false;
   *gone = false;
-  while (gKeys.Next == gKeys.Count) {
-    gKeys.Next = 0;
-    gKeys.Count = OsTerminalReadKeys(gKeys.Bytes, sizeof gKeys.Bytes, gone);
+  Keys& keys = PressedKeys();
+  while (keys.Next == keys.Count) {
+    keys.Next = 0;
+    keys.Count = OsTerminalReadKeys(keys.Bytes, sizeof keys.Bytes, gone);
     if (*gone) return 0;
     ActOnNotedBreak();
   }
-  char c = gKeys.Bytes[gKeys.Next++];
+  char c = keys.Bytes[keys.Next++];
   if (c != kEscape) return c;
-  if (gKeys.Next == gKeys.Count && !OsTerminalHasMoreKeys()) {
+  if (keys.Next == keys.Count && !OsTerminalHasMoreKeys()) {
     *lone = true;
     return c;
   }
-  gKeys.Next = gKeys.Count;
+  keys.Next = keys.Count;
   return 0;
 }
 

@@ -15,11 +15,17 @@
 /// The hash by which the cache knows a tagline: 64-bit FNV-1a of its bytes.
 std::uint64_t TaglineHash(std::string_view tagline);
 
+/// How long the cache stays locked once it is read: for the read alone, or
+/// through a draw that is short, to the tagline's RememberTagline, which then
+/// need not read it again. A pick or a pass over whole files may take long,
+/// and holding the lock so long would keep other runs waiting.
+enum class CacheHold : std::uint8_t { ForTheRead, ThroughTheDraw };
+
 /// With --fresh: reads the cache, of which the last --fresh lines are the
 /// recent taglines. A missing cache holds none; one that cannot be read, or
 /// that holds a line of anything but 16 hexadecimal digits, is taken as
 /// empty with a warning, and is replaced when the run adds its tagline.
-void LoadRecentTaglines();
+void LoadRecentTaglines(CacheHold hold);
 
 /// True when there are recent taglines to pass over.
 bool AnyRecentTaglines();

@@ -36,54 +36,62 @@ struct Pass {
   std::string Cut;                   // the tagline of a line longer than one
 };
 
-TextFile gFile;  // its buffer is large, so it is not on the stack
-Pass gPass;
+// Made at their first use, so that a run without a pass never touches
+// their pages; the file's buffer is large, so it is not on the stack.
+TextFile& PassFile() {
+  static TextFile file;
+  return file;
+}
+
+Pass& ThePass() {
+  static Pass pass;
+  return pass;
+}
 
 // Counts the line ends among bytes that hold nothing else: a CR LF, a lone
 // CR and a lone LF are one each, also when a CR LF is split between buffers.
-void CountLineEnds(const char* from, const char* to) {
+void CountLineEnds(Pass& pass, const char* from, const char* to) {
   for (; from < to; ++from) {
     bool lf = *from == static_cast<char>(kLineFeed);
-    gPass.LineEnds += !(lf && gPass.CrBefore);
-    gPass.CrBefore = !lf;
+    pass.LineEnds += !(lf && pass.CrBefore);
+    pass.CrBefore = !lf;
   }
 }
 
-void UseBatch(const char* base, std::size_t count, std::size_t consumed) {
-  gPass.Base = base;
-  gPass.Count = count;
-  gPass.Next = 0;
-  gPass.Counted = base;
-  gPass.BatchEnd = base + consumed;
+void UseBatch(Pass& pass, const char* base, std::size_t count, std::size_t consumed) {
+  pass.Base = base;
+  pass.Count = count;
+  pass.Next = 0;
+  pass.Counted = base;
+  pass.BatchEnd = base + consumed;
 }
 
 // The next batch of lines of the open file; false at the end of its data.
-bool NextBatch() {
-  CountLineEnds(gPass.Counted, gPass.BatchEnd);
-  gPass.LineEnds += gPass.EndsAfterSpill;
-  gPass.EndsAfterSpill = 0;
-  while (!TextAtEnd(gFile)) {
-    const char* here = reinterpret_cast<const char*>(gFile.Buffer + gFile.Pos);
-    LineList list =
-        ListLines(gFile.Buffer + gFile.Pos, gFile.Len - gFile.Pos, gPass.Lines, kLineBatch);
-    gFile.Pos += list.Consumed;
+bool NextBatch(Pass& pass, TextFile& file) {
+  CountLineEnds(pass, pass.Counted, pass.BatchEnd);
+  pass.LineEnds += pass.EndsAfterSpill;
+  pass.EndsAfterSpill = 0;
+  while (!TextAtEnd(file)) {
+    const char* here = reinterpret_cast<const char*>(file.Buffer + file.Pos);
+    LineList list = ListLines(file.Buffer + file.Pos, file.Len - file.Pos, pass.Lines, kLineBatch);
+    file.Pos += list.Consumed;
     if (list.Count > 0) {
-      UseBatch(here, list.Count, list.Consumed);
+      UseBatch(pass, here, list.Count, list.Consumed);
       return true;
     }
     if (list.Consumed > 0 || list.DataEnded) {
       // Empty lines only, or a Ctrl-Z.
-      CountLineEnds(here, here + list.Consumed);
+      CountLineEnds(pass, here, here + list.Consumed);
       continue;
     }
     // No line end among the bytes buffered: the line runs on past them, and
     // ReadLine takes it with its line end (a CR LF whole).
-    gPass.Spill = ReadLine(gFile, kLongLineBytes);
+    pass.Spill = ReadLine(file, kLongLineBytes);
     CheckFileResult();
-    gPass.Lines[0] = {0, static_cast<std::uint32_t>(gPass.Spill.size())};
-    UseBatch(gPass.Spill.data(), 1, gPass.Spill.size());
-    gPass.EndsAfterSpill = 1;
-    gPass.CrBefore = false;
+    pass.Lines[0] = {0, static_cast<std::uint32_t>(pass.Spill.size())};
+    UseBatch(pass, pass.Spill.data(), 1, pass.Spill.size());
+    pass.EndsAfterSpill = 1;
+    pass.CrBefore = false;
     return true;
   }
   // The end, or a read that failed.
@@ -92,65 +100,68 @@ bool NextBatch() {
 }
 
 // Opens the file of the next chosen set that has one; false after the last.
-bool OpenNextFile() {
+bool OpenNextFile(Pass& pass, TextFile& file) {
   const std::vector<int>& slots = ChosenSlots();
-  while (gPass.NextChosen < slots.size()) {
-    int slot = slots[gPass.NextChosen++];
+  while (pass.NextChosen < slots.size()) {
+    int slot = slots[pass.NextChosen++];
     std::string name = ResolveHomeName(EntryFileName(*EntryTable[slot]));
     if (!FileExists(name)) continue;
-    OpenTextRead(gFile, name);
+    OpenTextRead(file, name);
     CheckFileResult();
-    gPass.Slot = slot;
-    ++gPass.Files;
-    gPass.LineEnds = 0;
-    gPass.EndsAfterSpill = 0;
-    gPass.CrBefore = false;
-    UseBatch(nullptr, 0, 0);
+    pass.Slot = slot;
+    ++pass.Files;
+    pass.LineEnds = 0;
+    pass.EndsAfterSpill = 0;
+    pass.CrBefore = false;
+    UseBatch(pass, nullptr, 0, 0);
     return true;
   }
   return false;
 }
 
-void CloseFile() {
-  CloseText(gFile);
+void CloseFile(Pass& pass, TextFile& file) {
+  CloseText(file);
   CheckFileResult();
-  gPass.Slot = 0;
+  pass.Slot = 0;
 }
 
 // A line as the tagline a draw takes of it: its first 160 bytes, cut before
 // a character that would not fit whole (tagline_cut.h).
-std::string_view TaglineOf(std::string_view line) {
+std::string_view TaglineOf(Pass& pass, std::string_view line) {
   if (line.size() <= kTaglineCapacity) return line;
-  gPass.Cut = TaglineOfLine(line.substr(0, kTaglineReadCapacity));
-  return gPass.Cut;
+  pass.Cut = TaglineOfLine(line.substr(0, kTaglineReadCapacity));
+  return pass.Cut;
 }
 
 }  // namespace
 
 void StartTaglinePass() {
-  if (gPass.Slot != 0) CloseFile();
-  gPass.NextChosen = 0;
-  gPass.Files = 0;
+  Pass& pass = ThePass();
+  if (pass.Slot != 0) CloseFile(pass, PassFile());
+  pass.NextChosen = 0;
+  pass.Files = 0;
 }
 
 bool NextPassingTagline(const TaglineFilter& filter, PassedTagline* passed) {
+  Pass& pass = ThePass();
+  TextFile& file = PassFile();
   for (;;) {
-    if (gPass.Slot == 0 && !OpenNextFile()) return false;
-    if (gPass.Next == gPass.Count && !NextBatch()) {
-      CloseFile();
+    if (pass.Slot == 0 && !OpenNextFile(pass, file)) return false;
+    if (pass.Next == pass.Count && !NextBatch(pass, file)) {
+      CloseFile(pass, file);
       continue;
     }
-    const LineSpan& span = gPass.Lines[gPass.Next++];
-    const char* start = gPass.Base + span.Start;
-    CountLineEnds(gPass.Counted, start);
+    const LineSpan& span = pass.Lines[pass.Next++];
+    const char* start = pass.Base + span.Start;
+    CountLineEnds(pass, pass.Counted, start);
     // The line's own bytes: no CR before the line end after it.
-    gPass.CrBefore = false;
-    gPass.Counted = start + span.Length;
-    std::string_view tagline = TaglineOf({start, span.Length});
+    pass.CrBefore = false;
+    pass.Counted = start + span.Length;
+    std::string_view tagline = TaglineOf(pass, {start, span.Length});
     if (!TaglinePasses(filter, tagline)) continue;
-    *passed = {gPass.Slot, gPass.LineEnds + 1, tagline};
+    *passed = {pass.Slot, pass.LineEnds + 1, tagline};
     return true;
   }
 }
 
-int FilesOfPass() { return gPass.Files; }
+int FilesOfPass() { return ThePass().Files; }
