@@ -23,6 +23,12 @@ struct Outcome {
   CommandKind Kind = CommandKind::None;
   int HelpScreen = 0;
   std::size_t Position = 0;
+  // The options of the draw.
+  std::vector<std::string> Sets;
+  std::vector<std::string> Matches;
+  bool Fair = false, Pick = false, List = false;
+  long MaxLength = -1;  // -1: not given
+  long Fresh = -1;
 };
 
 std::string Describe(const Args& args) {
@@ -47,9 +53,17 @@ void ExpectDecodes(const Args& args, const Outcome& want) {
     EXPECT_EQ(got.HelpScreen, want.HelpScreen);
   }
   if (want.Kind == CommandKind::Compile || want.Kind == CommandKind::Update ||
-      want.Kind == CommandKind::Collect) {
+      want.Kind == CommandKind::Collect || want.Kind == CommandKind::RefuseValue) {
     EXPECT_EQ(got.Position, want.Position);
   }
+  const ChoiceSettings& choice = settings.Choice;
+  EXPECT_EQ(choice.Sets, want.Sets);
+  EXPECT_EQ(choice.Matches, want.Matches);
+  EXPECT_EQ(choice.Fair, want.Fair);
+  EXPECT_EQ(choice.Pick, want.Pick);
+  EXPECT_EQ(choice.List, want.List);
+  EXPECT_EQ(choice.LengthLimited ? static_cast<long>(choice.MaxLength) : -1, want.MaxLength);
+  EXPECT_EQ(choice.Fresh ? static_cast<long>(choice.FreshCount) : -1, want.Fresh);
 }
 
 Outcome Defaults() { return {}; }
@@ -287,49 +301,16 @@ TEST(DecodeArguments, ACommandTakenAsAValueIsNoCommand) {
 
 namespace {
 
-// What the options of the draw leave in the settings, and the command.
-struct ChoiceOutcome {
-  std::vector<std::string> Sets;
-  std::vector<std::string> Matches;
-  bool Fair = false, Pick = false, List = false;
-  long MaxLength = -1;  // -1: not given
-  long Fresh = -1;
-  CommandKind Kind = CommandKind::None;
-  std::size_t Position = 0;
-  std::string OutputPath;
-  bool DebugMode = false;
-};
-
-void ExpectChoice(const Args& args, const ChoiceOutcome& want) {
-  Settings settings;
-  DecodedCommand got = DecodeArguments(args, settings);
-  const ChoiceSettings& choice = settings.Choice;
-  SCOPED_TRACE(Describe(args));
-  EXPECT_EQ(choice.Sets, want.Sets);
-  EXPECT_EQ(choice.Matches, want.Matches);
-  EXPECT_EQ(choice.Fair, want.Fair);
-  EXPECT_EQ(choice.Pick, want.Pick);
-  EXPECT_EQ(choice.List, want.List);
-  EXPECT_EQ(choice.LengthLimited ? static_cast<long>(choice.MaxLength) : -1, want.MaxLength);
-  EXPECT_EQ(choice.Fresh ? static_cast<long>(choice.FreshCount) : -1, want.Fresh);
-  EXPECT_EQ(static_cast<int>(got.Kind), static_cast<int>(want.Kind));
-  if (want.Kind != CommandKind::None) {
-    EXPECT_EQ(got.Position, want.Position);
-  }
-  EXPECT_EQ(settings.OutputPath, want.OutputPath);
-  EXPECT_EQ(settings.DebugMode, want.DebugMode);
-}
-
 // An outcome made by `set` from the defaults.
 template <class Set>
-ChoiceOutcome Of(Set set) {
-  ChoiceOutcome o;
+Outcome Of(Set set) {
+  Outcome o;
   set(o);
   return o;
 }
 
-ChoiceOutcome Refused(std::size_t position, bool debug = false) {
-  return Of([&](ChoiceOutcome& o) {
+Outcome Refused(std::size_t position, bool debug = false) {
+  return Of([&](Outcome& o) {
     o.Kind = CommandKind::RefuseValue;
     o.Position = position;
     o.DebugMode = debug;
@@ -339,34 +320,33 @@ ChoiceOutcome Refused(std::size_t position, bool debug = false) {
 TEST(DecodeArguments, TheDrawsOptionsAreWholeArgumentsWithValuesOfTheirOwn) {
   struct Case {
     Args Arguments;
-    ChoiceOutcome Expected;
+    Outcome Expected;
   } cases[] = {
-      {{"--fair", "--pick", "--list"},
-       Of([](ChoiceOutcome& o) { o.Fair = o.Pick = o.List = true; })},
+      {{"--fair", "--pick", "--list"}, Of([](Outcome& o) { o.Fair = o.Pick = o.List = true; })},
       // Repeated, and each value only a value: never a switch, a command or
       // another option's value.
-      {{"--set", "Kitchen", "--set", "/D"}, Of([](ChoiceOutcome& o) {
+      {{"--set", "Kitchen", "--set", "/D"}, Of([](Outcome& o) {
          o.Sets = {"Kitchen", "/D"};
        })},
-      {{"--set", "/U", "--match", "--set"}, Of([](ChoiceOutcome& o) {
+      {{"--set", "/U", "--match", "--set"}, Of([](Outcome& o) {
          o.Sets = {"/U"};
          o.Matches = {"--set"};
        })},
-      {{"--match", "/?", "/D"}, Of([](ChoiceOutcome& o) {
+      {{"--match", "/?", "/D"}, Of([](Outcome& o) {
          o.Matches = {"/?"};
          o.DebugMode = true;
        })},
-      {{"--match", ""}, Of([](ChoiceOutcome& o) { o.Matches = {""}; })},
-      {{"--max-length", "76", "--fresh", "0"}, Of([](ChoiceOutcome& o) {
+      {{"--match", ""}, Of([](Outcome& o) { o.Matches = {""}; })},
+      {{"--max-length", "76", "--fresh", "0"}, Of([](Outcome& o) {
          o.MaxLength = 76;
          o.Fresh = 0;
        })},
-      {{"--max-length", "4294967295"}, Of([](ChoiceOutcome& o) { o.MaxLength = 4294967295L; })},
-      {{"--fresh", "100", "--fresh", "5"}, Of([](ChoiceOutcome& o) { o.Fresh = 5; })},
+      {{"--max-length", "4294967295"}, Of([](Outcome& o) { o.MaxLength = 4294967295L; })},
+      {{"--fresh", "100", "--fresh", "5"}, Of([](Outcome& o) { o.Fresh = 5; })},
       // The value of another option is no option of the draw.
-      {{"/O", "--set", "x"}, Of([](ChoiceOutcome& o) { o.OutputPath = "--set"; })},
+      {{"/O", "--set", "x"}, Of([](Outcome& o) { o.OutputPath = "--set"; })},
       // Only the whole argument: unknown options, ignored.
-      {{"--SET", "x", "--set=x", "--Fair", "--lists"}, ChoiceOutcome()},
+      {{"--SET", "x", "--set=x", "--Fair", "--lists"}, Outcome()},
       // A value that is missing, or not a number, ends the decoding there.
       {{"--set"}, Refused(1)},
       {{"/D", "--match"}, Refused(2, true)},
@@ -378,17 +358,17 @@ TEST(DecodeArguments, TheDrawsOptionsAreWholeArgumentsWithValuesOfTheirOwn) {
       {{"--max-length", ""}, Refused(1)},
       {{"--max-length", "4294967296"}, Refused(1)},
       // A command before it ends the decoding first.
-      {{"/?", "--fresh", "x"}, Of([](ChoiceOutcome& o) {
+      {{"/?", "--fresh", "x"}, Of([](Outcome& o) {
          o.Kind = CommandKind::Help;
          o.Position = 1;
        })},
-      {{"--list", "/C", "a", "b"}, Of([](ChoiceOutcome& o) {
+      {{"--list", "/C", "a", "b"}, Of([](Outcome& o) {
          o.List = true;
          o.Kind = CommandKind::Compile;
          o.Position = 2;
        })},
   };
-  for (const Case& c : cases) ExpectChoice(c.Arguments, c.Expected);
+  for (const Case& c : cases) ExpectDecodes(c.Arguments, c.Expected);
 }
 
 TEST(QuietRequested, NeverAsTheValueOfAnOptionOfTheDraw) {
