@@ -67,15 +67,16 @@ struct Arg {
   }
 };
 
-// A count of --max-length or --fresh: decimal digits only, below 2^32.
+// A count of --max-length or --fresh: decimal digits only (leading zeros
+// too), below 2^32.
 bool ModelCount(const std::string& text, std::uint32_t* value) {
-  if (text.empty() || text.size() > 10) return false;
+  if (text.empty()) return false;
   std::uint64_t v = 0;
   for (char c : text) {
     if (c < '0' || c > '9') return false;
     v = v * 10 + static_cast<std::uint64_t>(c - '0');
+    if (v > 0xFFFFFFFFu) return false;
   }
-  if (v > 0xFFFFFFFFu) return false;
   *value = static_cast<std::uint32_t>(v);
   return true;
 }
@@ -200,6 +201,16 @@ std::vector<std::string> SplitArguments(const std::uint8_t* data, std::size_t si
   return args;
 }
 
+// Takes `before` for `after` when they differ only where `after` holds
+// "value" and `before` the value it replaced.
+void ValuesAsBefore(const std::vector<std::string>& before, const std::string& value,
+                    std::vector<std::string>& after) {
+  if (before.size() != after.size()) return;
+  for (std::size_t k = 0; k < before.size(); ++k)
+    if (before[k] != after[k] && !(before[k] == value && after[k] == "value")) return;
+  after = before;
+}
+
 bool IsOptionLike(const std::string& arg) {
   return !arg.empty() && (arg[0] == '/' || arg[0] == '-');
 }
@@ -236,10 +247,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(SameCommand(decoded, plainDecoded));
     if (settings.OutputPath == args[i]) plainSettings.OutputPath = args[i];
     if (settings.ConfigPath == args[i]) plainSettings.ConfigPath = args[i];
-    // A set's name or a text looked for is only a value: the same one.
-    for (auto* values : {&plainSettings.Choice.Sets, &plainSettings.Choice.Matches})
-      for (std::string& value : *values)
-        if (value == "value") value = args[i];
+    // A set's name or a text looked for is only a value: the same list
+    // but for that one value.
+    ValuesAsBefore(settings.Choice.Sets, args[i], plainSettings.Choice.Sets);
+    ValuesAsBefore(settings.Choice.Matches, args[i], plainSettings.Choice.Matches);
     FUZZ_CHECK(SameSettings(settings, plainSettings));
   }
 
