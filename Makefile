@@ -17,7 +17,15 @@ all: configure
 configure:
 	@test -f $(BUILD)/CMakeCache.txt || $(CMAKE) -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE)
 
-test: all
+# Without GoogleTest the build leaves the tests out and says so in
+# tests-left-out.txt: configured again (it may have been installed since),
+# and still missing, the run stops there.
+TESTS_LEFT_OUT = $(BUILD)/tests-left-out.txt
+test: configure
+	@if [ -f $(TESTS_LEFT_OUT) ]; then $(CMAKE) -S . -B $(BUILD) >/dev/null; fi
+	@if [ -f $(TESTS_LEFT_OUT) ]; then echo "make test: no tests to run." >&2; \
+	  cat $(TESTS_LEFT_OUT) >&2; exit 1; fi
+	$(CMAKE) --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 clean:

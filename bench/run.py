@@ -31,6 +31,8 @@ MB = 1000 * 1000
 BLOCKS = 10
 WORDS = ("alpha bravo carrier modem sysop echo netmail reply quote tagline board node "
          "message origin zmodem packet uplink point fido door ansi handle lurker").split()
+# The word the search rows look for: in about three lines of ten.
+MATCH_WORD = "zmodem"
 
 
 def need(tool):
@@ -304,6 +306,8 @@ def make_large_data(work):
 
 def run(work):
     print(f"Machine: {machine()}\n")
+    # The cache of --fresh goes to the work directory, never the user's.
+    os.environ["XDG_STATE_HOME"] = os.path.join(work, "state")
     # The runs of milliseconds are measured before the large files are
     # made: writing hundreds of megabytes leaves the kernel reclaiming and
     # writing back for a while, which makes every page fault dearer, and a
@@ -356,6 +360,21 @@ def run(work):
     table.add("`fortune`, the same 3000 sayings", times, "fortune", "empty", floor, None)
     table.add("`shuf -n 1`, the same 3000 sayings", times, "shuf", "empty", floor, None)
 
+    # The options that choose among the sets, against the same draw without
+    # them: the cache of recent taglines (100 of them once the first rounds
+    # have filled it), one set of the three by name, and odds by quantity.
+    for name, program in (("quip2", quip2), ("quip", quip)):
+        plain = [program, "/AC", "typical.cfg"]
+        commands = {"plain": plain, "fresh": plain + ["--fresh", "100"],
+                    "set": plain + ["--set", "Typical 1"], "fair": plain + ["--fair"]}
+        times = dict(zip(commands, side_by_side(list(commands.values()), 600, work)))
+        table.add(f"`{name} /AC --fresh 100`, 3 sets of 1000 lines", times, "fresh", "plain",
+                  "the same draw without it", 1.15)
+        table.add(f"`{name} /AC --set`, 3 sets of 1000 lines", times, "set", "plain",
+                  "the same draw without it", 1.02)
+        table.add(f"`{name} /AC --fair`, 3 sets of 1000 lines", times, "fair", "plain",
+                  "the same draw without it", 1.02)
+
     # 256 entries against one, each naming the same tagline file.
     commands = {"quip2 many": [quip2, "/AC", "many.cfg"], "quip2 one": [quip2, "/AC", "one.cfg"],
                 "quip many": [quip, "/AC", "many.cfg"], "quip one": [quip, "/AC", "one.cfg"]}
@@ -392,6 +411,19 @@ def run(work):
     table.add("`quip2 /AC`, one 192 MB entry", big, "draw", "read", "read loop", None)
     table.add("`quip2 /AC`, one 192 MB entry", big, "draw", "wc", "`wc -l`", 0.6)
 
+    # A search of the same file: its listing and a draw among the lines that
+    # hold the word, against grep counting them. grep writes its count to a
+    # file: GNU grep whose output is /dev/null stops at the first match.
+    grep = ["sh", "-c", f"exec grep -c -i -F {MATCH_WORD} draw.tag > grep.out"]
+    commands = {"list": [quip2, "--quiet", "/AC", "draw.cfg", "--match", MATCH_WORD, "--list"],
+                "draw": [quip2, "/AC", "draw.cfg", "--match", MATCH_WORD], "grep": grep}
+    times = dict(zip(commands, side_by_side(list(commands.values()), 20, work)))
+    grep_name = f"`grep -c -i -F {MATCH_WORD}`"
+    table.add(f"`quip2 --match {MATCH_WORD} --list`, one 192 MB file", times, "list", "grep",
+              grep_name, 1.5)
+    table.add(f"`quip2 --match {MATCH_WORD}`, a draw, one 192 MB file", times, "draw", "grep",
+              grep_name, 1.5)
+
     # The first round's comparisons over a 256 MB set of four files.
     files = set_files
     commands = {"update": [quip2, "/U", "set.cfg"], "compile": [quip2, "/C", "set.txt", "out.cfg"],
@@ -420,6 +452,10 @@ def run(work):
     print(f"\nPeak resident memory of `/U`: {big_rss} KiB over the 256 MB set, {small_rss} KiB over 1 MB "
           f"(difference {big_rss - small_rss} KiB; limit: within 1024 KiB)")
     collect_memory(work, quip2)
+    big_rss = peak_rss_kib([quip2, "/AC", "draw.cfg", "--match", MATCH_WORD], work)
+    small_rss = peak_rss_kib([quip2, "/AC", "small.cfg", "--match", MATCH_WORD], work)
+    print(f"\nPeak resident memory of a `--match` draw: {big_rss} KiB over 192 MB, {small_rss} KiB "
+          f"over 1 MB (difference {big_rss - small_rss} KiB; limit: within 1024 KiB)")
 
     print("\n`/U` time against file size (one CR LF file):\n")
     print("| size | `/U` time | per MB |")

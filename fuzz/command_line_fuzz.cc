@@ -8,7 +8,9 @@
 // command's position is an argument of the list; the value of /O, /A or /AC
 // is never decoded as an option; and nothing after the command changes the
 // outcome. The search for --quiet and -q is compared with a model of its
-// own, and a quiet argument changes nothing the decoding sets.
+// own, and a quiet argument changes nothing the decoding sets. The options
+// of the draw (--set, --match, --max-length, --fresh with their values,
+// --fair, --pick, --list) are modelled as whole arguments too.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -29,10 +31,17 @@ Settings StartSettings() {
   return settings;
 }
 
+bool SameChoice(const ChoiceSettings& a, const ChoiceSettings& b) {
+  return a.Sets == b.Sets && a.Fair == b.Fair && a.Matches == b.Matches &&
+         a.LengthLimited == b.LengthLimited && a.MaxLength == b.MaxLength && a.Fresh == b.Fresh &&
+         a.FreshCount == b.FreshCount && a.Pick == b.Pick && a.List == b.List;
+}
+
 bool SameSettings(const Settings& a, const Settings& b) {
   return a.ConfigPath == b.ConfigPath && a.OutputPath == b.OutputPath &&
          a.CreditMode == b.CreditMode && a.UsePeriods == b.UsePeriods &&
-         a.CreateOutput == b.CreateOutput && a.DebugMode == b.DebugMode;
+         a.CreateOutput == b.CreateOutput && a.DebugMode == b.DebugMode &&
+         SameChoice(a.Choice, b.Choice);
 }
 
 bool SameCommand(const DecodedCommand& a, const DecodedCommand& b) {
@@ -58,6 +67,39 @@ struct Arg {
   }
 };
 
+// A count of --max-length or --fresh: decimal digits only (leading zeros
+// too), below 2^32.
+bool ModelCount(const std::string& text, std::uint32_t* value) {
+  if (text.empty()) return false;
+  std::uint64_t v = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    v = v * 10 + static_cast<std::uint64_t>(c - '0');
+    if (v > 0xFFFFFFFFu) return false;
+  }
+  *value = static_cast<std::uint32_t>(v);
+  return true;
+}
+
+bool IsChoiceValueOption(const std::string& text) {
+  return text == "--set" || text == "--match" || text == "--max-length" || text == "--fresh";
+}
+
+// An option of the draw with its value; false when the value is refused.
+bool ModelChoiceValue(const std::string& option, const std::string& value, ChoiceSettings& c) {
+  if (option == "--set") c.Sets.push_back(value);
+  if (option == "--match") c.Matches.push_back(value);
+  if (option == "--max-length") {
+    if (!ModelCount(value, &c.MaxLength)) return false;
+    c.LengthLimited = true;
+  }
+  if (option == "--fresh") {
+    if (!ModelCount(value, &c.FreshCount)) return false;
+    c.Fresh = true;
+  }
+  return true;
+}
+
 ModelResult ModelDecode(const std::vector<std::string>& args) {
   ModelResult m;
   m.Result = StartSettings();
@@ -78,6 +120,17 @@ ModelResult ModelDecode(const std::vector<std::string>& args) {
     if (text == "--help") return command(CommandKind::Help, kGeneralHelpWithLongOptions, i), m;
     if (text == "--version") return command(CommandKind::Version, 0, i), m;
     if (text == "--collect") return command(CommandKind::Collect, 0, i), m;
+    if (IsChoiceValueOption(text)) {
+      if (i == args.size() || !ModelChoiceValue(text, args[i], m.Result.Choice))
+        return command(CommandKind::RefuseValue, 0, i), m;
+      m.IsValue[i] = true;
+      ++i;
+      continue;
+    }
+    if (text == "--fair") m.Result.Choice.Fair = true;
+    if (text == "--pick") m.Result.Choice.Pick = true;
+    if (text == "--list") m.Result.Choice.List = true;
+    if (text == "--fair" || text == "--pick" || text == "--list") continue;
     Arg a{text};
     if (a.At(1) != '-' && a.At(1) != '/') continue;
     int option = a.Up(2);
@@ -124,6 +177,7 @@ std::vector<bool> ModelQuietArguments(const std::vector<std::string>& args) {
     }
     if (text == "--collect") break;
     quiet[i] = text == "--quiet" || text == "-q";
+    if (IsChoiceValueOption(text)) values = 1;
     Arg a{text};
     if (a.At(1) != '-' && a.At(1) != '/') continue;
     int option = a.Up(2);
@@ -145,6 +199,16 @@ std::vector<std::string> SplitArguments(const std::uint8_t* data, std::size_t si
       args.back() += static_cast<char>(data[i]);
   }
   return args;
+}
+
+// Takes `before` for `after` when they differ only where `after` holds
+// "value" and `before` the value it replaced.
+void ValuesAsBefore(const std::vector<std::string>& before, const std::string& value,
+                    std::vector<std::string>& after) {
+  if (before.size() != after.size()) return;
+  for (std::size_t k = 0; k < before.size(); ++k)
+    if (before[k] != after[k] && !(before[k] == value && after[k] == "value")) return;
+  after = before;
 }
 
 bool IsOptionLike(const std::string& arg) {
@@ -183,6 +247,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(SameCommand(decoded, plainDecoded));
     if (settings.OutputPath == args[i]) plainSettings.OutputPath = args[i];
     if (settings.ConfigPath == args[i]) plainSettings.ConfigPath = args[i];
+    // A set's name or a text looked for is only a value: the same list
+    // but for that one value.
+    ValuesAsBefore(settings.Choice.Sets, args[i], plainSettings.Choice.Sets);
+    ValuesAsBefore(settings.Choice.Matches, args[i], plainSettings.Choice.Matches);
     FUZZ_CHECK(SameSettings(settings, plainSettings));
   }
 

@@ -1,9 +1,10 @@
 // The text configuration parser on arbitrary text.
 //
 // The parse is compared with a model of the compiler's rules (value lines,
-// groups of three, the caps of 255, 30, 70 and 160 bytes, the quantity
-// conversion, the line count of an existing tagline file, no entry without a
-// name or a file name, no 257th entry): the same outcome, the same entries.
+// groups of three, the caps of 255, 30 and 160 bytes, no file name of a set
+// beyond 70, the quantity conversion, the line count of an existing tagline
+// file, no entry without a name or a file name, no 257th entry): the same
+// outcome, the same entries.
 // Every entry has a name and a file name within their fields, Active 1 and
 // zero bytes everywhere else; written with WriteCompiledConfig and loaded
 // back, the table is the same record for record.
@@ -111,7 +112,14 @@ Expected ModelParse(std::string_view text) {
   while (!second.AtEnd()) {
     ExpectedEntry entry;
     entry.Name = ModelConfigLine(second).substr(0, kNameCapacity);
-    entry.FileName = ModelConfigLine(second).substr(0, kFileNameCapacity);
+    std::string fileNameLine = ModelConfigLine(second);
+    // A set's file name that would be stored cut ends the compile.
+    if (fileNameLine.size() > kFileNameCapacity && !entry.Name.empty()) {
+      expected.Ended = true;
+      expected.Status = 255;
+      return expected;
+    }
+    entry.FileName = fileNameLine.substr(0, kFileNameCapacity);
     // Which names exist is the file facilities' business, tested on their
     // own; the compiler must act on the answer.
     bool exists = FileExists(entry.FileName);

@@ -37,7 +37,9 @@ for page in "$@"; do
       done
       for word in "/?" "/C?" "/C??" "--help" "--version" "--quiet" "--collect tagline-file" "/C text-config" \
           "/U compiled-config" "/AC config" "/AT" "/CL0" "/CL1" "/CL2" "/D" \
-          "/M" "/M-" "/O message" "/P" "/P-" "QUIP.CFG" "PATH" "HOME" "~/"; do
+          "/M" "/M-" "/O message" "/P" "/P-" "QUIP.CFG" "PATH" "HOME" "~/" \
+          "--set name" "--fair" "--match text" "--max-length n" "--fresh n" "--pick" "--list" \
+          "XDG_STATE_HOME"; do
         printf '%s\n' "$text" | grep -qF -- "$word" || fail "$page: does not name $word"
       done
       # The synopsis gives the forms of a command line; SEE ALSO leads to

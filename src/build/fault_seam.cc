@@ -81,3 +81,13 @@ bool FaultFires(FaultKind kind) {
   errno = fault.Errno;
   return true;
 }
+
+bool SeedFixedByTest(std::uint32_t* seed) {
+  const char* setting = getenv("QUIP_SEED");
+  if (setting == nullptr || *setting == '\0') return false;
+  char* end = nullptr;
+  unsigned long value = strtoul(setting, &end, 10);
+  if (*end != '\0') return false;
+  *seed = static_cast<std::uint32_t>(value);
+  return true;
+}

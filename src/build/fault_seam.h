@@ -13,6 +13,9 @@
 //                                          raises that signal, then runs
 //   QUIP_FAULT_LOG=<path>                  "<kind> <n>" is appended to this
 //                                          file when the fault fires
+//   QUIP_SEED=<number>                     the generator's seed, in place of
+//                                          the clock's, so that a draw is
+//                                          known beforehand
 //
 // kinds: open read write truncate sync close rename lock
 #pragma once
@@ -23,3 +26,6 @@ enum class FaultKind : std::uint8_t { Open, Read, Write, Truncate, Sync, Close, 
 
 /// True when this call must fail; errno is then set to the error chosen.
 bool FaultFires(FaultKind kind);
+
+/// True when a test fixed the generator's seed; it is then in `*seed`.
+bool SeedFixedByTest(std::uint32_t* seed);

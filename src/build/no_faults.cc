@@ -2,3 +2,5 @@
 #include "build/fault_seam.h"
 
 bool FaultFires(FaultKind) { return false; }
+
+bool SeedFixedByTest(std::uint32_t*) { return false; }

@@ -10,6 +10,7 @@
 #include "build/error_numbers.h"
 #include "build/fault_seam.h"
 #include "build/identity.h"
+#include "build/posix_failure.h"
 
 namespace {
 
@@ -48,7 +49,9 @@ std::string DirectoryOf(std::string_view path) {
   return std::string(path.substr(0, slash));
 }
 
-int ErrorNumberFor(int err, std::string_view path) {
+namespace {
+
+int TranslateError(int err, std::string_view path) {
   switch (err) {
     case ENOENT: return IsDirectory(DirectoryOf(path)) ? kFileNotFound : kPathNotFound;
     case ENOTDIR: return kPathNotFound;
@@ -66,10 +69,21 @@ int ErrorNumberFor(int err, std::string_view path) {
   }
 }
 
+// A failed call on a descriptor: noted with the name it was opened by.
+int DescriptorError(int err, int fd) {
+  return OsNoteFailure(TranslateError(err, ""), err, OsDescriptorName(fd));
+}
+
+}  // namespace
+
+int ErrorNumberFor(int err, std::string_view path) {
+  return OsNoteFailure(TranslateError(err, path), err, path);
+}
+
 int OsOpen(std::string_view path, int flags, int* fd, mode_t mode) {
   // The kernel would read such a name only up to its byte 0 and open a
   // different file; it names none.
-  if (NameHasNul(path)) return kFileNotFound;
+  if (NameHasNul(path)) return OsNoteFailure(kFileNotFound, ENOENT, path);
   if (FaultFires(FaultKind::Open)) return ErrorNumberFor(errno, path);
   std::string name(path);
   int got;
@@ -78,24 +92,25 @@ int OsOpen(std::string_view path, int flags, int* fd, mode_t mode) {
   } while (got < 0 && errno == EINTR);
   if (got < 0) return ErrorNumberFor(errno, path);
   *fd = got;
+  OsNameDescriptor(got, path);
   return 0;
 }
 
 int OsRead(int fd, void* buffer, std::size_t size, std::size_t* got) {
   *got = 0;
-  if (FaultFires(FaultKind::Read)) return ErrorNumberFor(errno, "");
+  if (FaultFires(FaultKind::Read)) return DescriptorError(errno, fd);
   ssize_t n;
   do {
     n = read(fd, buffer, size);
   } while (n < 0 && errno == EINTR);
-  if (n < 0) return ErrorNumberFor(errno, "");
+  if (n < 0) return DescriptorError(errno, fd);
   *got = static_cast<std::size_t>(n);
   return 0;
 }
 
 int OsReadAt(int fd, void* buffer, std::size_t size, off_t offset, std::size_t* got) {
   *got = 0;
-  if (FaultFires(FaultKind::Read)) return ErrorNumberFor(errno, "");
+  if (FaultFires(FaultKind::Read)) return DescriptorError(errno, fd);
   auto* bytes = static_cast<unsigned char*>(buffer);
   std::size_t total = 0;
   while (total < size) {
@@ -103,7 +118,7 @@ int OsReadAt(int fd, void* buffer, std::size_t size, off_t offset, std::size_t* 
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       *got = total;
-      return ErrorNumberFor(errno, "");
+      return DescriptorError(errno, fd);
     }
     if (n == 0) break;
     total += static_cast<std::size_t>(n);
@@ -116,13 +131,13 @@ namespace {
 
 // Writes at `offset`, or at the file's position when it is negative.
 int WriteAll(int fd, const void* buffer, std::size_t size, off_t offset) {
-  if (FaultFires(FaultKind::Write)) return ErrorNumberFor(errno, "");
+  if (FaultFires(FaultKind::Write)) return DescriptorError(errno, fd);
   auto* bytes = static_cast<const unsigned char*>(buffer);
   while (size > 0) {
     ssize_t n = offset < 0 ? write(fd, bytes, size) : pwrite(fd, bytes, size, offset);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return ErrorNumberFor(errno, "");
-    if (n == 0) return kDiskWriteError;
+    if (n < 0) return DescriptorError(errno, fd);
+    if (n == 0) return OsNoteFailure(kDiskWriteError, 0, OsDescriptorName(fd));
     bytes += n;
     if (offset >= 0) offset += n;
     size -= static_cast<std::size_t>(n);
@@ -141,12 +156,12 @@ int OsWriteAllAt(int fd, const void* buffer, std::size_t size, off_t offset) {
 }
 
 int OsTruncate(int fd, off_t size) {
-  if (FaultFires(FaultKind::Truncate)) return ErrorNumberFor(errno, "");
+  if (FaultFires(FaultKind::Truncate)) return DescriptorError(errno, fd);
   int rc;
   do {
     rc = ftruncate(fd, size);
   } while (rc < 0 && errno == EINTR);
-  if (rc < 0) return ErrorNumberFor(errno, "");
+  if (rc < 0) return DescriptorError(errno, fd);
   return 0;
 }
 
@@ -156,34 +171,41 @@ int OsClose(int fd, bool wasWritten) {
   bool injected = FaultFires(FaultKind::Close);
   int err = errno;
   int rc = close(fd);
-  if (!injected) {
-    if (rc == 0 || errno == EINTR) return 0;
-    err = errno;
+  int result = 0;
+  if (injected || (rc != 0 && errno != EINTR)) {
+    if (!injected) err = errno;
+    result = wasWritten ? OsNoteFailure(kDiskWriteError, err, OsDescriptorName(fd))
+                        : DescriptorError(err, fd);
   }
-  return wasWritten ? kDiskWriteError : ErrorNumberFor(err, "");
+  OsForgetDescriptor(fd);
+  return result;
 }
 
 int OsSync(int fd) {
-  if (FaultFires(FaultKind::Sync)) return kDiskWriteError;
+  if (FaultFires(FaultKind::Sync))
+    return OsNoteFailure(kDiskWriteError, errno, OsDescriptorName(fd));
   int rc;
   do {
     rc = fsync(fd);
   } while (rc < 0 && errno == EINTR);
   // Devices and pipes cannot be synced and need not be.
-  if (rc < 0 && errno != EINVAL && errno != EROFS) return kDiskWriteError;
+  if (rc < 0 && errno != EINVAL && errno != EROFS)
+    return OsNoteFailure(kDiskWriteError, errno, OsDescriptorName(fd));
   return 0;
 }
 
 int OsDuplicate(int fd, int* copy) {
   int got = fcntl(fd, F_DUPFD_CLOEXEC, 0);
-  if (got < 0) return ErrorNumberFor(errno, "");
+  if (got < 0) return DescriptorError(errno, fd);
   *copy = got;
+  std::string_view name = OsDescriptorName(fd);
+  if (!name.empty()) OsNameDescriptor(got, name);
   return 0;
 }
 
 int OsFileInfoOf(int fd, OsFileInfo* info) {
   struct stat st;
-  if (fstat(fd, &st) != 0) return ErrorNumberFor(errno, "");
+  if (fstat(fd, &st) != 0) return DescriptorError(errno, fd);
   FillInfo(st, info);
   return 0;
 }

@@ -3,7 +3,8 @@
 // Every routine returns 0 on success or the program's error number on
 // failure (build/error_numbers.h: 2 not found, 3 path not found, 5 access
 // denied, 101 write error, ...). errno is read and translated here, the
-// moment a call fails, and never above this layer.
+// moment a call fails, and never above this layer, which also notes what
+// the system said and about which file (posix_failure.h).
 //
 // The routines that open, read, write, truncate, sync, close or rename a
 // file, or lock it, pass the test seam of fault_seam.h first, so that a test
@@ -26,9 +27,9 @@
 #include <string>
 #include <string_view>
 
-/// Translates a failed call's errno into the program's error number. `path`
-/// is the name the call was given: ENOENT is 2 when its directory exists,
-/// else 3.
+/// Translates a failed call's errno into the program's error number, and
+/// notes the failure (posix_failure.h). `path` is the name the call was
+/// given: ENOENT is 2 when its directory exists, else 3.
 int ErrorNumberFor(int err, std::string_view path);
 
 /// True when the name holds a byte 0: such a name names no file.

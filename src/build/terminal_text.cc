@@ -169,6 +169,12 @@ PieceForm DecidePiece(std::string_view piece) {
 
 bool PieceIsUtf8(std::string_view piece) { return DecidePiece(piece).Utf8; }
 
+std::size_t Utf8SequenceAt(std::string_view text, std::size_t at) {
+  auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  if (at >= text.size() || p[at] < 0x80) return 0;
+  return static_cast<std::size_t>(DecodeUtf8(p + at, text.size() - at).Length);
+}
+
 bool IsValidUtf8(std::string_view text) {
   auto* p = reinterpret_cast<const unsigned char*>(text.data());
   std::size_t n = text.size();

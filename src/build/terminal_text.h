@@ -10,6 +10,7 @@
 // something other than its bytes.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -22,6 +23,10 @@ void AppendCp437Text(std::string& out, std::string_view bytes);
 
 /// True when the piece is shown as UTF-8 rather than as code page 437.
 bool PieceIsUtf8(std::string_view piece);
+
+/// The bytes of the valid UTF-8 sequence of a multi-byte character that
+/// begins at byte `at` of the text; 0 when none begins there.
+std::size_t Utf8SequenceAt(std::string_view text, std::size_t at);
 
 /// True when every byte of the text belongs to a whole, valid UTF-8
 /// character (text of ASCII alone included). Unlike PieceIsUtf8 this asks

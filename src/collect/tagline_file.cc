@@ -35,7 +35,8 @@ void AppendNewTaglines(std::string_view path, Candidates& candidates) {
   static TextFile file;
   CreateMissingText(file, path);
   OpenTextAppend(file, path, true);
-  if (TakeFileResult() != 0) FailWith("could not open tagline file \"", path, "\"");
+  if (TakeFileResult() != 0)
+    FailWithFileFailure(path, "could not open tagline file \"", path, "\"");
   NoteLinesOfFile(file, candidates);
   // The lines go on lines of their own, never onto the file's last one.
   bool any = false;
@@ -45,5 +46,6 @@ void AppendNewTaglines(std::string_view path, Candidates& candidates) {
     any = true;
     WriteLine(file, candidates.Found[i]);
   }
-  if (FinishAppend(file) != 0) FailWith("could not write to tagline file \"", path, "\"");
+  if (FinishAppend(file) != 0)
+    FailWithFileFailure(path, "could not write to tagline file \"", path, "\"");
 }

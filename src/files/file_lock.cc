@@ -22,8 +22,9 @@ int OpenLocked(std::string_view path, int flags, OsLockRange range, OsPlace* pla
                bool mayCreate) {
   // The clock the lock's own wait goes by (OsLock).
   const double start = MonotonicSeconds();
-  for (;;) {
-    double waited = MonotonicSeconds() - start;
+  for (bool first = true;; first = false) {
+    // Nothing has been waited for before the first try.
+    double waited = first ? 0 : MonotonicSeconds() - start;
     if (waited >= kLockWaitSeconds) FailInUse(path);
     int rc = OsOpenForWriting(path, flags, place, fd, mayCreate);
     if (rc != 0) return rc;

@@ -4,11 +4,17 @@
 
 namespace {
 int gFileResult = 0;
+OsFailure gFailure;
+}  // namespace
+
+void SetFileResult(int number, std::string_view name) {
+  if (number == 0) return;
+  gFileResult = number;
+  gFailure = OsTakeFailure(number);
+  if (gFailure.Name.empty()) gFailure.Name = name;
 }
 
-void SetFileResult(int number) {
-  if (number != 0) gFileResult = number;
-}
+const OsFailure& LastFileFailure() { return gFailure; }
 
 int PendingFileResult() { return gFileResult; }
 
@@ -30,5 +36,5 @@ std::uint32_t PlaceOf(const char* file, unsigned line) {
 }
 
 void CheckFileResult(const char* file, unsigned line) {
-  if (gFileResult != 0) RuntimeErrorExit(gFileResult, PlaceOf(file, line));
+  if (gFileResult != 0) RuntimeErrorExit(gFileResult, PlaceOf(file, line), gFailure);
 }

@@ -9,9 +9,17 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
-/// Stores a failure's error number (0 stores nothing).
-void SetFileResult(int number);
+#include "build/posix_failure.h"
+
+/// Stores a failure's error number (0 stores nothing), with what the system
+/// said about it; `name` is the file's where the failure names none.
+void SetFileResult(int number, std::string_view name = {});
+
+/// The failure behind the value stored last: kept after TakeFileResult, for
+/// the caller that reports it with a message of its own.
+const OsFailure& LastFileFailure();
 
 /// The pending value, left pending.
 int PendingFileResult();

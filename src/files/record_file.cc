@@ -52,7 +52,7 @@ void OpenRecordFile(RecordFile& file, std::string_view name, std::uint32_t recor
 void CreateRecordFile(RecordFile& file, std::string_view name, std::uint32_t recordSize,
                       off_t largest) {
   StartFile(file, recordSize);
-  int rc = BeginRewrite(name, largest, true, &file.Rewritten);
+  int rc = BeginRewrite(name, largest, &file.Rewritten, RewriteOf::UserFile, true);
   SetFileResult(rc);
   if (rc != 0) return;
   file.IsOpen = true;
@@ -61,10 +61,24 @@ void CreateRecordFile(RecordFile& file, std::string_view name, std::uint32_t rec
   file.IsTerminal = rewrite.Way == RewriteWay::Direct && OsIsTerminal(rewrite.DirectFd);
 }
 
+bool ReplacesExistingFile(const RecordFile& file) {
+  return file.IsOpen && file.Rewriting && RewriteTarget(file.Rewritten) >= 0;
+}
+
+std::size_t ReadReplacedBytes(RecordFile& file, void* block, std::size_t size, off_t offset) {
+  if (!ReplacesExistingFile(file)) {
+    SetFileResult(kFileNotOpenForInput);
+    return 0;
+  }
+  std::size_t got = 0;
+  SetFileResult(OsReadAt(RewriteTarget(file.Rewritten), block, size, offset, &got));
+  return got;
+}
+
 void OpenRecordFileForRewrite(RecordFile& file, std::string_view name, std::uint32_t recordSize,
                               off_t largest) {
   StartFile(file, recordSize);
-  int rc = BeginRewrite(name, largest, false, &file.Rewritten);
+  int rc = BeginRewrite(name, largest, &file.Rewritten);
   if (rc == 0 && RewriteTarget(file.Rewritten) < 0) {
     AbandonRewrite(&file.Rewritten);
     rc = kFileNotFound;

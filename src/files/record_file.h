@@ -37,6 +37,17 @@ void OpenRecordFile(RecordFile& file, std::string_view name, std::uint32_t recor
 void CreateRecordFile(RecordFile& file, std::string_view name, std::uint32_t recordSize,
                       off_t largest);
 
+/// For a created file: true when its records are to replace an existing
+/// regular file, not make a new one or go to a device, a pipe or standard
+/// output.
+bool ReplacesExistingFile(const RecordFile& file);
+
+/// For a created file that replaces an existing one: reads up to `size`
+/// bytes of that file from `offset` on, through the descriptor held, and
+/// returns how many were read (fewer only at its end). A failure leaves its
+/// error number.
+std::size_t ReadReplacedBytes(RecordFile& file, void* block, std::size_t size, off_t offset);
+
 /// Opens an existing file to read it and then write it anew, locked against
 /// every other writer from now until it is closed: ReadRecordBytes reads
 /// what is there, and after StartRewritingRecords the records written replace it

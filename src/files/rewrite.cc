@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "build/error_numbers.h"
+#include "build/posix_failure.h"
 #include "files/file_lock.h"
 #include "files/put_back.h"
 #include "run/run_control.h"
@@ -14,6 +15,13 @@ namespace {
 
 // The replacement in progress, whose new file is removed on any way out.
 Rewrite* gPending = nullptr;
+
+// A failure of the file being rewritten: where the layer knew no name for
+// it (a descriptor, an entry of the directory found), it is the user's.
+int Named(int rc, const Rewrite& rewrite) {
+  if (rc != 0) OsNameFailure(rewrite.Path);
+  return rc;
+}
 
 void UseDirect(Rewrite* rewrite, int fd, bool owned) {
   rewrite->Way = RewriteWay::Direct;
@@ -29,10 +37,11 @@ void EndRewrite(Rewrite* rewrite) {
   rewrite->Bytes.clear();
 }
 
-// Opens and locks the existing file the name leads to; for a new one, finds
-// where it goes.
-int OpenExisting(Rewrite* rewrite, bool mayCreate) {
-  int rc = OpenLocked(rewrite->Path, O_RDWR, OsLockRange::Writers, &rewrite->Place,
+// Opens and locks the existing file the name leads to (a cache: creates it
+// first when it is missing); for a new one, finds where it goes.
+int OpenExisting(Rewrite* rewrite, RewriteOf of, bool mayCreate) {
+  int flags = of == RewriteOf::Cache ? O_RDWR | O_CREAT | O_NOCTTY : O_RDWR;
+  int rc = OpenLocked(rewrite->Path, flags, OsLockRange::Writers, &rewrite->Place,
                       &rewrite->TargetFd, mayCreate);
   if (rc == kFileNotFound) return OsFindPlace(rewrite->Path, &rewrite->Place);
   return rc;
@@ -170,7 +179,12 @@ int RewriteInPlace(Rewrite* rewrite) {
   rc = OsReadAt(fd, old.data(), old.size(), 0, &got);
   if (rc == 0 && got != old.size()) rc = kDiskReadError;
   if (rc != 0) return rc;
-  if (!NameStillLeadsToTarget(*rewrite)) FailChanged(rewrite);
+  // A cache lies in the user's own directory, where the place found when
+  // its lock was taken is checked again; a file the user named is followed
+  // by its name once more.
+  bool cache = rewrite->Of == RewriteOf::Cache;
+  if (cache ? !OsPlaceHolds(rewrite->Place, fd) : !NameStillLeadsToTarget(*rewrite))
+    FailChanged(rewrite);
   OsHoldSignals();
   std::size_t overlap = static_cast<std::size_t>(std::min(oldSize, newSize));
   if (newSize > oldSize) {
@@ -178,12 +192,13 @@ int RewriteInPlace(Rewrite* rewrite) {
     if (rc != 0) OsTruncate(fd, oldSize);
   }
   if (rc == 0) rc = OsWriteAllAt(fd, now.data(), overlap, 0);
-  if (rc == 0) rc = OsSync(fd);
+  // Losing a cache to a crash costs nothing: it is not flushed.
+  if (rc == 0 && !cache) rc = OsSync(fd);
   bool cut = false;
   if (rc == 0 && newSize < oldSize) {
     rc = OsTruncate(fd, newSize);
     cut = rc == 0;
-    if (rc == 0) rc = OsSync(fd);
+    if (rc == 0 && !cache) rc = OsSync(fd);
   }
   // Once a larger file than was kept is cut, its end cannot come back.
   if (rc != 0 && (kept == oldSize || !cut)) PutBackBytes(fd, old, 0, oldSize);
@@ -195,17 +210,21 @@ int RewriteInPlace(Rewrite* rewrite) {
 
 }  // namespace
 
-int BeginRewrite(std::string_view path, off_t keptWhole, bool mayCreate, Rewrite* rewrite) {
+namespace {
+
+int Begin(std::string_view path, off_t keptWhole, Rewrite* rewrite, RewriteOf of, bool mayCreate) {
   *rewrite = Rewrite{};
   rewrite->Path = std::string(path);
   rewrite->KeptWhole = keptWhole;
+  rewrite->Of = of;
   if (path.empty()) {
     UseDirect(rewrite, STDOUT_FILENO, false);
     return 0;
   }
   // Devices, FIFOs and pipes (also behind /dev/stdout) are written directly.
+  // A cache is only ever a regular file, as its opening finds out.
   OsFileInfo info;
-  if (OsPathInfo(path, &info) && !info.IsRegular) {
+  if (of == RewriteOf::UserFile && OsPathInfo(path, &info) && !info.IsRegular) {
     int fd = -1;
     OsPlace place;
     int rc = OsOpenForWriting(path, O_WRONLY, &place, &fd, mayCreate);
@@ -213,14 +232,16 @@ int BeginRewrite(std::string_view path, off_t keptWhole, bool mayCreate, Rewrite
     if (rc == 0) UseDirect(rewrite, fd, true);
     return rc;
   }
-  int rc = OpenExisting(rewrite, mayCreate);
+  int rc = OpenExisting(rewrite, of, mayCreate);
   if (rc == 0 && rewrite->TargetFd >= 0) rc = OsFileInfoOf(rewrite->TargetFd, &info);
   if (rc == 0 && rewrite->TargetFd >= 0 && !info.IsRegular) rc = kAccessDenied;
   if (rc != 0) {
     EndRewrite(rewrite);
     return rc;
   }
-  if (CanReplace(*rewrite, info)) {
+  if (of == RewriteOf::Cache && rewrite->TargetFd >= 0) {
+    rewrite->Way = RewriteWay::InPlace;
+  } else if (CanReplace(*rewrite, info)) {
     rewrite->Way = RewriteWay::Replace;
   } else if (rewrite->TargetFd >= 0) {
     rewrite->Way = RewriteWay::InPlace;
@@ -236,16 +257,7 @@ int BeginRewrite(std::string_view path, off_t keptWhole, bool mayCreate, Rewrite
   return rc;
 }
 
-int RewriteTarget(const Rewrite& rewrite) { return rewrite.TargetFd; }
-
-int RewriteWrite(Rewrite* rewrite, std::string_view bytes) {
-  if (rewrite->Way == RewriteWay::Direct)
-    return OsWriteAll(rewrite->DirectFd, bytes.data(), bytes.size());
-  rewrite->Bytes.append(bytes);
-  return 0;
-}
-
-int FinishRewrite(Rewrite* rewrite) {
+int Finish(Rewrite* rewrite) {
   int rc = 0;
   if (rewrite->Way == RewriteWay::Direct) {
     if (rewrite->OwnsDirectFd) rc = OsClose(rewrite->DirectFd, true);
@@ -258,6 +270,24 @@ int FinishRewrite(Rewrite* rewrite) {
   EndRewrite(rewrite);
   return rc;
 }
+
+}  // namespace
+
+int BeginRewrite(std::string_view path, off_t keptWhole, Rewrite* rewrite, RewriteOf of,
+                 bool mayCreate) {
+  return Named(Begin(path, keptWhole, rewrite, of, mayCreate), *rewrite);
+}
+
+int RewriteTarget(const Rewrite& rewrite) { return rewrite.TargetFd; }
+
+int RewriteWrite(Rewrite* rewrite, std::string_view bytes) {
+  if (rewrite->Way == RewriteWay::Direct)
+    return Named(OsWriteAll(rewrite->DirectFd, bytes.data(), bytes.size()), *rewrite);
+  rewrite->Bytes.append(bytes);
+  return 0;
+}
+
+int FinishRewrite(Rewrite* rewrite) { return Named(Finish(rewrite), *rewrite); }
 
 void AbandonRewrite(Rewrite* rewrite) {
   if (rewrite->Way == RewriteWay::Direct && rewrite->OwnsDirectFd)

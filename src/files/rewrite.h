@@ -19,6 +19,18 @@
 // byte changes, and on any failure the old bytes and length are put back.
 // The empty name (standard output) and names that are not regular files
 // (devices, FIFOs) are written directly.
+//
+// A cache (the recent taglines), rewritten on every draw that uses it, is
+// different in three ways: a missing file is created empty and locked
+// before it is read, so that runs that overlap, the first ones included,
+// each add to what the one before them wrote; it is always rewritten in
+// place, as a file that another user cannot be reading from an old name,
+// and whose readers hold it shared (OsLockRange::Contents) as a compiled
+// configuration's do, so that none reads half of it: a replacement by a
+// new file costs a file system several times what the rest of a draw does
+// (a new inode, and the blocks of the old one freed); and nothing is
+// flushed to disk, as losing a cache to a crash costs nothing (a torn one
+// reads as damaged, and is made anew).
 #pragma once
 
 #include <cstdint>
@@ -28,6 +40,8 @@
 #include "build/posix_files.h"
 
 enum class RewriteWay : std::uint8_t { Direct, Replace, InPlace };
+
+enum class RewriteOf : std::uint8_t { UserFile, Cache };
 
 struct Rewrite {
   std::string Path;  // as the user named it
@@ -39,18 +53,21 @@ struct Rewrite {
   std::string Bytes;    // Replace, InPlace: the new contents
   std::string NewName;  // Replace: the new file, while it exists
   off_t KeptWhole = 0;  // InPlace: an old file up to this size is kept whole
+  RewriteOf Of = RewriteOf::UserFile;
 };
 
 /// Starts rewriting the file `path`: finds it, and opens and locks it when
-/// it exists (a lock not granted within kLockWaitSeconds ends the run
-/// through FailWith). Nothing is changed yet. Rewritten in place, an old
-/// file of at most `keptWhole` bytes (the largest the file is meant to be)
-/// is kept whole in memory, so that a failure puts all of it back; of a
-/// larger one only the bytes written over are kept. 0 or the error number;
-/// an existing file the user may not write gives 5. A run that may create
-/// the file (`mayCreate`) opens it as OsOpenForWriting says, under the
+/// it exists, or for a cache once it is created (a lock not granted within
+/// kLockWaitSeconds ends the run through FailWith). Nothing is changed yet.
+/// Rewritten in place, an old file of at most `keptWhole` bytes (the largest
+/// the file is meant to be) is kept whole in memory, so that a failure puts
+/// all of it back; of a larger one only the bytes written over are kept. 0
+/// or the error number; an existing file the user may not write gives 5, and
+/// so does a cache that is not a regular file. A run that may create the
+/// file (`mayCreate`) opens it as OsOpenForWriting says, under the
 /// protected FIFOs and regular files rule.
-int BeginRewrite(std::string_view path, off_t keptWhole, bool mayCreate, Rewrite* rewrite);
+int BeginRewrite(std::string_view path, off_t keptWhole, Rewrite* rewrite,
+                 RewriteOf of = RewriteOf::UserFile, bool mayCreate = false);
 
 /// The descriptor of the existing file, for reading what is there; -1 when
 /// the file is new or written directly.

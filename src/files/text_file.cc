@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "build/error_numbers.h"
+#include "build/posix_failure.h"
 #include "build/posix_files.h"
 #include "files/file_result.h"
 #include "files/line_scan.h"
@@ -76,11 +77,13 @@ void ResetTextFile(TextFile& file) {
 }
 
 void FailTextOpen(TextFile& file, int rc) {
+  // A file found to be of the wrong kind has the name it was opened by.
+  std::string name(file.Io.OwnsFd ? OsDescriptorName(file.Io.Fd) : std::string_view());
   if (file.Io.OwnsFd) OsClose(file.Io.Fd, false);
   file.Io.Fd = -1;
   file.Io.OwnsFd = false;
   file.Io.State = TextState::Closed;
-  SetFileResult(rc);
+  SetFileResult(rc, name);
 }
 
 void OpenTextRead(TextFile& file, std::string_view name) {

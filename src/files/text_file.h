@@ -124,6 +124,12 @@ void OpenTextAppend(TextFile& file, std::string_view name, bool mayCreate = fals
 /// appended lines go (at most kLineEndWindow of them).
 std::string_view AppendTail(const TextFile& file);
 
+/// What AppendTail would give once the regular file `name` were opened for
+/// appending, read without opening it for writing or taking its lock: for
+/// a look before anything is decided. Empty when it is no regular file or
+/// cannot be read.
+std::string ReadAppendTail(std::string_view name);
+
 /// True when the text before that point does not end with a line end and is
 /// not empty: the appended lines would continue its last line.
 bool AppendContinuesLine(const TextFile& file);

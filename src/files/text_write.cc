@@ -133,21 +133,44 @@ bool EndsLinesWithLf(std::string_view before) {
   return last == 0 || before[last - 1] != '\r';
 }
 
+// Reads the last bytes of a regular file of `size` bytes that an append
+// looks at: those before the place it starts, and those after it. They
+// begin at `*tailStart`.
+int ReadLastBytes(int fd, off_t size, std::string* tail, off_t* tailStart) {
+  std::size_t want =
+      static_cast<std::size_t>(std::min<off_t>(size, kLineEndWindow + 1 + kEndOfFileMarkWindow));
+  tail->assign(want, '\0');
+  std::size_t got = 0;
+  *tailStart = size - static_cast<off_t>(want);
+  int rc = OsReadAt(fd, tail->data(), want, *tailStart, &got);
+  tail->resize(got);
+  return rc;
+}
+
+// Where in those bytes appending starts: at the first Ctrl-Z of the last
+// 128, or after them all.
+std::size_t AppendPointIn(std::string_view tail) {
+  std::size_t window = std::min(tail.size(), kEndOfFileMarkWindow);
+  std::size_t mark = tail.find(static_cast<char>(kEndOfFileMark), tail.size() - window);
+  return mark == std::string_view::npos ? tail.size() : mark;
+}
+
+// The text before the place where appending starts that the caller gets
+// to look at (AppendTail).
+std::string_view TailBefore(std::string_view tail, std::size_t keep) {
+  return tail.substr(keep - std::min(keep, kLineEndWindow), std::min(keep, kLineEndWindow));
+}
+
 // Reads the tail of a regular file of `size` bytes: where appending starts
 // (the first Ctrl-Z of the last 128 bytes, or the end), the bytes from
 // there to the end, and the text before it.
 int ReadTail(TextFile& file, off_t size) {
-  std::size_t want =
-      static_cast<std::size_t>(std::min<off_t>(size, kLineEndWindow + 1 + kEndOfFileMarkWindow));
-  std::string tail(want, '\0');
-  std::size_t got = 0;
-  off_t tailStart = size - static_cast<off_t>(want);
-  int rc = OsReadAt(file.Io.Fd, tail.data(), want, tailStart, &got);
+  std::string tail;
+  off_t tailStart = 0;
+  int rc = ReadLastBytes(file.Io.Fd, size, &tail, &tailStart);
   if (rc != 0) return rc;
-  tail.resize(got);
-  std::size_t window = std::min(got, kEndOfFileMarkWindow);
-  std::size_t mark = tail.find(static_cast<char>(kEndOfFileMark), got - window);
-  std::size_t keep = mark == std::string::npos ? got : mark;
+  std::size_t got = tail.size();
+  std::size_t keep = AppendPointIn(tail);
   file.Io.OldSize = tailStart + static_cast<off_t>(got);
   file.Io.AppendStart = tailStart + static_cast<off_t>(keep);
   file.Io.WritePos = file.Io.AppendStart;
@@ -155,7 +178,7 @@ int ReadTail(TextFile& file, off_t size) {
   std::string_view before(tail.data(), keep);
   file.Io.LfLineEnds =
       EndsLinesWithLf(before.substr(before.size() - std::min(keep, kLineEndWindow + 1)));
-  file.Io.Tail = before.substr(before.size() - std::min(keep, kLineEndWindow));
+  file.Io.Tail = TailBefore(tail, keep);
   return 0;
 }
 
@@ -216,6 +239,21 @@ void OpenTextAppend(TextFile& file, std::string_view name, bool mayCreate) {
 }
 
 std::string_view AppendTail(const TextFile& file) { return file.Io.Tail; }
+
+std::string ReadAppendTail(std::string_view name) {
+  // Read only: nothing is decided by it that the append does not check
+  // again under its lock. Without waiting, as a FIFO put in its place would.
+  int fd = -1;
+  if (name.empty() || OsOpen(name, O_RDONLY | O_NONBLOCK, &fd) != 0) return {};
+  OsFileInfo info;
+  std::string tail;
+  off_t tailStart = 0;
+  bool read = OsFileInfoOf(fd, &info) == 0 && info.IsRegular &&
+              ReadLastBytes(fd, info.Size, &tail, &tailStart) == 0;
+  OsClose(fd, false);
+  if (!read) return {};
+  return std::string(TailBefore(tail, AppendPointIn(tail)));
+}
 
 bool AppendContinuesLine(const TextFile& file) {
   if (file.Io.Tail.empty()) return false;

@@ -18,3 +18,12 @@ std::string_view CutAtWholeCharacter(std::string_view text, std::size_t limit) {
     while (cut > 0 && IsContinuationByte(text[cut])) --cut;
   return text.substr(0, cut);
 }
+
+std::size_t CharacterCount(std::string_view text) {
+  std::size_t count = 0;
+  for (std::size_t i = 0; i < text.size(); ++count) {
+    std::size_t sequence = Utf8SequenceAt(text, i);
+    i += sequence > 0 ? sequence : 1;
+  }
+  return count;
+}

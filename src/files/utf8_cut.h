@@ -9,3 +9,7 @@
 /// text (code page 437, whose characters are single bytes) is cut at the
 /// byte.
 std::string_view CutAtWholeCharacter(std::string_view text, std::size_t limit);
+
+/// The characters of the text: each valid UTF-8 sequence counts one, and
+/// every other byte one (code page 437 has a character for every byte).
+std::size_t CharacterCount(std::string_view text);

@@ -2,13 +2,13 @@
 
 #include <string_view>
 
-#include "build/credit_lines.h"
 #include "build/identity.h"
 #include "files/append_lines.h"
 #include "files/file_exists.h"
 #include "files/file_result.h"
 #include "files/text_file.h"
 #include "output/selection.h"
+#include "output/tagged_message.h"
 #include "output/tagline_cut.h"
 #include "run/console.h"
 #include "run/run_control.h"
@@ -21,26 +21,19 @@ TextFile& OutputFile() {
   return value;
 }
 
-// The last line of the text, without its line end, and the text before it.
-std::string_view TakeLastLine(std::string_view& text) {
-  while (!text.empty() && (text.back() == '\r' || text.back() == '\n')) text.remove_suffix(1);
-  std::size_t end = text.find_last_of("\r\n");
-  std::size_t start = end == std::string_view::npos ? 0 : end + 1;
-  std::string_view line = text.substr(start);
-  text = text.substr(0, start);
-  return line;
-}
-
-// A message is tagged once: when its text ends (line ends aside) with a
-// credit line, or with a credit line and one line more (the tagline after
-// it), an editor hook has run on it before.
-bool HoldsATagline(std::string_view text) {
-  std::string_view last = TakeLastLine(text);
-  if (IsCreditLine(last)) return true;
-  return !text.empty() && IsCreditLine(TakeLastLine(text));
+void WarnAlreadyTagged(std::string_view path) {
+  ConsoleMessageLine("WARNING: output file \"", path, "\" already holds a tagline");
 }
 
 }  // namespace
+
+bool OutputAlreadyTagged() {
+  const std::string& path = gSettings.OutputPath;
+  // Only a message that exists can hold one; a run without /O asks nothing.
+  if (path.empty() || !FileExists(path) || !HoldsATagline(ReadAppendTail(path))) return false;
+  WarnAlreadyTagged(path);
+  return true;
+}
 
 bool StartsWithPeriods() { return ChosenTagline.starts_with("..."); }
 
@@ -51,11 +44,12 @@ void AppendTagline() {
   // With /M the run may create the message, so a file planted in its place
   // is refused as the kernel would refuse it to a create.
   OpenTextAppend(file, path, gSettings.CreateOutput);
-  if (TakeFileResult() != 0) FailWith("could not open output file");
+  if (TakeFileResult() != 0) FailWithFileFailure(path, "could not open output file");
+  // Tagged by another run since the draw looked.
   if (HoldsATagline(AppendTail(file))) {
     CloseText(file);
     TakeFileResult();
-    ConsoleMessageLine("WARNING: output file \"", path, "\" already holds a tagline");
+    WarnAlreadyTagged(path);
     return;
   }
   // The lines go on lines of their own, never onto the message's last one.
@@ -63,7 +57,8 @@ void AppendTagline() {
   if (gSettings.CreditMode == 1) WriteLine(file, kCreditLine);
   WriteLine(file, ChosenTagline);
   if (gSettings.CreditMode == 0) WriteLine(file, kCreditLine);
-  if (FinishAppend(file) != 0) FailWith("could not write to output file \"", path, "\"");
+  if (FinishAppend(file) != 0)
+    FailWithFileFailure(path, "could not write to output file \"", path, "\"");
 }
 
 void WriteTaglineToOutput() {

@@ -2,6 +2,11 @@
 // message file.
 #pragma once
 
+/// True when the output file is a message that already holds a tagline
+/// (tagged_message.h); the warning that says so has then been written. A
+/// draw asks first, so that nothing is drawn or shown for such a message.
+bool OutputAlreadyTagged();
+
 /// True when ChosenTagline begins with "...".
 bool StartsWithPeriods();
 

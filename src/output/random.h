@@ -18,3 +18,10 @@ std::uint32_t NextSeed(std::uint32_t seed);
 /// a range of 0 gives 0 and still takes its step. The range is as wide as
 /// the identity's random word.
 RandomWord RandomBelow(RandomWord range);
+
+/// Advances RandomSeed by one step and returns ⌊RandomSeed × range ÷ 2^32⌋,
+/// a number from 0 to range − 1 as RandomBelow gives it, for a range of up
+/// to 64 bits in both identities: a draw among all the taglines of several
+/// files, or in proportion to quantities, outgrows the DOS identity's 16
+/// bits. A range of 0 gives 0 and still takes its step.
+std::uint64_t RandomBelowWide(std::uint64_t range);

@@ -1,12 +1,16 @@
 #include "output/selection.h"
 
 #include "config/config_entry.h"
+#include "config/missing_tagline_file.h"
 #include "files/file_exists.h"
 #include "files/file_result.h"
 #include "files/home_name.h"
 #include "files/text_file.h"
+#include "output/choice.h"
+#include "output/chosen_sets.h"
 #include "output/output_file.h"
 #include "output/random.h"
+#include "output/recent.h"
 #include "output/tagline_cut.h"
 #include "run/console.h"
 #include "run/run_control.h"
@@ -23,14 +27,15 @@ constexpr std::uint64_t kLinesUnknown = ~std::uint64_t{0};
 // The text file of a draw: its buffer is large, so it is not on the stack.
 TextFile gTaglineFile;
 
-const ConfigEntry& DrawEntry() {
-  if (EntryCount > 0) {
+int DrawEntry() {
+  if (SetsToDraw()) {
     for (int draw = 0; draw < kEntryDraws; ++draw) {
-      int slot = RandomBelow(static_cast<RandomWord>(EntryCount)) + 1;
+      int slot = DrawSlot();
       // A file that holds no byte has no tagline to give: drawn over like a
-      // missing one.
-      if (FileExistsWithBytes(ResolveHomeName(EntryFileName(*EntryTable[slot]))))
-        return *EntryTable[slot];
+      // missing one, which is named, so that a moved set is found.
+      std::string fileName = ResolveHomeName(EntryFileName(*EntryTable[slot]));
+      if (FileExistsWithBytes(fileName)) return slot;
+      if (!FileExists(fileName)) WarnTaglineFileMissingOnce(EntryFileName(*EntryTable[slot]));
     }
   }
   FailWith("config does not have enough valid tagline filenames");
@@ -47,7 +52,14 @@ void WriteDrawDebugLine(const ConfigEntry& entry) {
 
 }  // namespace
 
-void DrawLineOf(const ConfigEntry& entry) {
+TaglinePlace DrawTagline() {
+  int slot = DrawEntry();
+  const ConfigEntry& entry = *EntryTable[slot];
+  if (gSettings.DebugMode) WriteDrawDebugLine(entry);
+  return {slot, DrawLineOf(entry)};
+}
+
+std::uint32_t DrawLineOf(const ConfigEntry& entry) {
   // DOS draws among the low 16 bits of the quantity, OS/2 among all 32.
   auto range = static_cast<RandomWord>(static_cast<std::uint32_t>(EntryQuantity(entry)));
   // A quantity above the file's line count (the file shrank since /U) makes
@@ -55,15 +67,22 @@ void DrawLineOf(const ConfigEntry& entry) {
   // that out: once one has, a line past the end is empty without reading.
   std::uint64_t linesInFile = kLinesUnknown;
   const std::string fileName = ResolveHomeName(EntryFileName(entry));
+  std::string recent;  // the last recent tagline drawn, and its line
+  std::uint32_t recentLine = 0;
   for (int draw = 0; draw < kLineDraws; ++draw) {
     std::uint32_t line = static_cast<std::uint32_t>(RandomBelow(range)) + 1;
     if (line > linesInFile)
       ChosenTagline.clear();
     else
       ChosenTagline = ReadTaglineAt(line, fileName, &linesInFile);
-    if (!ChosenTagline.empty()) return;
+    if (ChosenTagline.empty()) continue;
+    if (!IsRecentTagline(ChosenTagline)) return line;
+    recent = ChosenTagline;
+    recentLine = line;
   }
-  FailWith("tagline file has too many empty lines");
+  if (recent.empty()) FailWith("tagline file has too many empty lines");
+  ChosenTagline = recent;
+  return recentLine;
 }
 
 std::string ReadTaglineAt(std::uint32_t lineNumber, std::string_view fileName,
@@ -85,11 +104,12 @@ std::string ReadTaglineAt(std::uint32_t lineNumber, std::string_view fileName,
 }
 
 void OutputTagline() {
+  // A listing appends nothing, so a message already tagged does not stop it.
+  if (!gSettings.Choice.List && OutputAlreadyTagged()) return;
   SeedRandom();
-  const ConfigEntry& entry = DrawEntry();
-  if (gSettings.DebugMode) WriteDrawDebugLine(entry);
-  DrawLineOf(entry);
+  ChooseTagline();
   SetWholeAttr(kCyan);
   ConsoleLine(ChosenTagline);
+  RememberTagline(ChosenTagline);
   WriteTaglineToOutput();
 }

@@ -5,6 +5,7 @@
 #include "config/compiler.h"
 #include "config/update.h"
 #include "files/search.h"
+#include "run/choice_options.h"
 #include "run/console.h"
 #include "run/help.h"
 #include "run/run_control.h"
@@ -45,6 +46,7 @@ bool NamesConfig(const std::string& arg) {
 // they are only values, never options, also to the search for --quiet.
 std::size_t ValuesTaken(const std::string& arg) {
   if (!IsOption(arg)) return 0;
+  if (TakesChoiceValue(arg)) return 1;
   switch (Upper(CharAt(arg, 2))) {
     case 'A': return NamesConfig(arg) ? 1 : 0;
     case 'C': return CharAt(arg, 3) == kAbsent ? 2 : 0;
@@ -90,7 +92,9 @@ DecodedCommand DecodeArguments(const std::vector<std::string>& args, Settings& s
     if (arg == "--help") return {CommandKind::Help, kGeneralHelpWithLongOptions, i};
     if (arg == "--version") return {CommandKind::Version, 0, i};
     if (arg == "--collect") return {CommandKind::Collect, 0, i};
-    if (!IsOption(arg)) continue;
+    ChoiceDecoding choice = DecodeChoiceOption(args, i, settings.Choice);
+    if (choice == ChoiceDecoding::Refused) return {CommandKind::RefuseValue, 0, i};
+    if (choice == ChoiceDecoding::Taken || !IsOption(arg)) continue;
     char third = CharAt(arg, 3);
     switch (Upper(CharAt(arg, 2))) {
       case '?': return {CommandKind::Help, 0, i};
@@ -138,6 +142,7 @@ void ParseCommandLine() {
     case CommandKind::Compile: CompileConfig(command.Position);
     case CommandKind::Update: UpdateQuantities(Argument(command.Position + 1));
     case CommandKind::RefuseAt: FailWith("/AT not supported in this version");
+    case CommandKind::RefuseValue: RefuseChoiceValue(command.Position);
     case CommandKind::Version: ShowVersion();
     case CommandKind::Collect:
       CollectTaglines(Argument(command.Position + 1), ArgumentsFrom(command.Position + 2));

@@ -90,9 +90,8 @@ void ActOnPendingBreak() {
 
 namespace {
 
-void Emit(std::string_view bytes, bool drawsText) {
+void EmitTo(ConsoleStream* stream, std::string_view bytes, bool drawsText) {
   ActOnPendingBreak();
-  ConsoleStream* stream = Destination();
   if (stream == nullptr) return;
   if (!drawsText || !stream->Terminal || gConsoleAttr == stream->DrawnAttr) {
     WriteTo(*stream, bytes);
@@ -104,6 +103,8 @@ void Emit(std::string_view bytes, bool drawsText) {
   stream->ColourDrawn = true;
   WriteTo(*stream, out);
 }
+
+void Emit(std::string_view bytes, bool drawsText) { EmitTo(Destination(), bytes, drawsText); }
 
 }  // namespace
 
@@ -160,6 +161,13 @@ void ConsoleLine(std::string_view head, std::string_view value, std::string_view
   shown += '\n';
   Emit(shown, true);
   gMessageLine = false;
+}
+
+void ConsoleDataLine(std::string_view first, std::string_view second, std::string_view third) {
+  std::string shown;
+  for (std::string_view piece : {first, second, third}) AppendShownText(shown, piece);
+  shown += '\n';
+  EmitTo(Known(&gOut), shown, true);
 }
 
 void ConsoleMessageLine(std::string_view head, std::string_view value, std::string_view tail) {

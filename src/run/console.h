@@ -69,6 +69,11 @@ void ConsoleWrite(std::string_view piece);
 /// text from outside the program, shown on its own), then a line end.
 void ConsoleLine(std::string_view head, std::string_view value = {}, std::string_view tail = {});
 
+/// A line of data the run was asked for (--list) on a terminal: standard
+/// output whatever the routing, its three pieces each shown as UTF-8 or
+/// code page 437 on its own account, in the attribute in force.
+void ConsoleDataLine(std::string_view first, std::string_view second, std::string_view third);
+
 /// A double quote, the entry name and a double quote, padded with blanks to
 /// the name column (kNameColumn bytes). The name is a piece of its own, shown
 /// as UTF-8 or code page 437 on its own account; quotes and padding are

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "build/identity.h"
 #include "run/console.h"
 #include "run/run_control.h"
 
@@ -40,8 +41,29 @@ constexpr std::string_view kLongOptions[] = {
     "        --help    this help, with the long options",
     "     --version    the banner line only",
     "   --quiet, -q    only data on standard output, messages to standard error",
+    "     --set [n]    draw only from the set named [n] (again: more sets)",
+    "        --fair    each tagline of those sets equally likely",
+    "   --match [t]    only taglines that hold the text [t] (again: all texts)",
+    "--max-length [n]",
+    "                  only taglines of at most [n] characters",
+    "   --fresh [n]    none of the last [n] taglines drawn with --fresh",
+    "        --pick    show it on the terminal first: take it, another, or none",
+    "        --list    list the taglines as name:line:tagline instead of drawing",
     " --collect [f]    add to tagline file [f] the new taglines of the messages",
     "                  named after it (none: standard input)",
+};
+
+// After the long options, since the screens above show DOS paths only: the
+// program's own name, then its arguments; below each, what it does.
+struct HelpExample {
+  std::string_view Arguments;
+  std::string_view Does;
+};
+constexpr HelpExample kLinuxExamples[] = {
+    {" /AC ~/taglines/QUIP.CFG /P /M /O ~/msg.txt", "draw a tagline into the message ~/msg.txt"},
+    {" -q /AC ~/taglines/QUIP.CFG /P /M /O /dev/stdout",
+     "only the lines a message would get: a signature"},
+    {" --collect ~/taglines/kept.tag ~/mail/saved.txt", "keep the new taglines of saved messages"},
 };
 
 constexpr std::string_view kCompilationHelp[] = {
@@ -82,6 +104,21 @@ void WriteRows(const std::string_view (&rows)[N]) {
   }
 }
 
+void WriteLinuxExamples() {
+  ConsoleLineEnd();
+  ConsoleWrite("<examples on Linux>");
+  ConsoleLineEnd();
+  for (const HelpExample& example : kLinuxExamples) {
+    ConsoleWrite("  ");
+    ConsoleWrite(kProgramName);
+    ConsoleWrite(example.Arguments);
+    ConsoleLineEnd();
+    ConsoleWrite("                  ");
+    ConsoleWrite(example.Does);
+    ConsoleLineEnd();
+  }
+}
+
 }  // namespace
 
 void ShowHelp(std::uint8_t screen) {
@@ -93,7 +130,10 @@ void ShowHelp(std::uint8_t screen) {
   ConsoleLineEnd();
   ConsoleLineEnd();
   if (screen == 0 || screen == kGeneralHelpWithLongOptions) WriteRows(kGeneralHelp);
-  if (screen == kGeneralHelpWithLongOptions) WriteRows(kLongOptions);
+  if (screen == kGeneralHelpWithLongOptions) {
+    WriteRows(kLongOptions);
+    WriteLinuxExamples();
+  }
   if (screen == 1) WriteRows(kCompilationHelp);
   if (screen == 2) WriteRows(kStructureHelp);
   ConsoleLineEnd();

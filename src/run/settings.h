@@ -10,6 +10,20 @@
 /// The compiled configuration looked for when none is named.
 inline constexpr std::string_view kDefaultConfig = "QUIP.CFG";
 
+/// What the long options of the draw ask for (--set, --fair, --match,
+/// --max-length, --fresh, --pick, --list). All off: the plain draw.
+struct ChoiceSettings {
+  std::vector<std::string> Sets;     // --set: only the sets of these names
+  bool Fair = false;                 // --fair: each tagline equally likely
+  std::vector<std::string> Matches;  // --match: texts every tagline holds
+  bool LengthLimited = false;        // --max-length given
+  std::uint32_t MaxLength = 0;       //   its characters
+  bool Fresh = false;                // --fresh given
+  std::uint32_t FreshCount = 0;      //   how many recent taglines are not drawn
+  bool Pick = false;                 // --pick: the user takes it on the terminal
+  bool List = false;                 // --list: list, do not draw
+};
+
 struct Settings {
   std::string ConfigPath;        // the compiled configuration to use
   bool ConfigPathGiven = false;  // /A set ConfigPath: QUIP.CFG is not looked for
@@ -18,6 +32,7 @@ struct Settings {
   bool UsePeriods = false;       // "... " in front of the tagline in the file
   bool CreateOutput = false;     // create the output file when it is missing
   bool DebugMode = false;        // write the debug lines
+  ChoiceSettings Choice;         // the long options of the draw
 };
 
 extern Settings gSettings;

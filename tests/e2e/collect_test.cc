@@ -188,24 +188,29 @@ TEST_P(Collect, RefusalsChangeNothing) {
   struct Case {
     std::vector<std::string> Args;
     std::string Error;
+    std::string Failure;  // on standard error: only after a failed file operation
   } cases[] = {
-      {{"--collect"}, "--collect needs a tagline file"},
-      {{"--collect", ""}, "--collect needs a tagline file"},
+      {{"--collect"}, "--collect needs a tagline file", ""},
+      {{"--collect", ""}, "--collect needs a tagline file", ""},
       {{"--collect", "tags.txt", "msg.txt", "nosuch.msg"},
-       "can not find message file \"nosuch.msg\""},
+       "can not find message file \"nosuch.msg\"",
+       ""},
       // Nothing after --collect is an option.
-      {{"--collect", "tags.txt", "/AT"}, "can not find message file \"/AT\""},
+      {{"--collect", "tags.txt", "/AT"}, "can not find message file \"/AT\"", ""},
       {{"--collect", "tags.txt", "msg.txt", "./tags.txt"},
-       "message file \"./tags.txt\" is the tagline file"},
-      {{"--collect", "adir", "msg.txt"}, "tagline file \"adir\" is not a regular file"},
+       "message file \"./tags.txt\" is the tagline file",
+       ""},
+      {{"--collect", "adir", "msg.txt"}, "tagline file \"adir\" is not a regular file", ""},
       {{"--collect", "nodir/tags.txt", "msg.txt"},
-       "could not open tagline file \"nodir/tags.txt\""},
+       "could not open tagline file \"nodir/tags.txt\"",
+       FailureLine(GetParam().Name, "nodir/tags.txt: No such file or directory")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.Args));
     RunResult run = Run(c.Args);
     EXPECT_EQ(run.Status, 255);
     EXPECT_EQ(run.Out, Screen(GetParam(), {ErrorLine(c.Error)}));
+    EXPECT_EQ(run.Err, c.Failure);
     EXPECT_EQ(Dir.Read("tags.txt"), "Old one\n");
   }
   EXPECT_EQ(NamesIn(Dir.Path), (std::set<std::string>{"adir", "msg.txt", "tags.txt"}));
@@ -255,12 +260,13 @@ TEST_P(Collect, FilesThatMayNotBeWrittenOrReadChangeNothing) {
   EXPECT_EQ(readOnly.Status, 255);
   EXPECT_EQ(readOnly.Out,
             Screen(GetParam(), {ErrorLine("could not open tagline file \"tags.txt\"")}));
+  EXPECT_EQ(readOnly.Err, FailureLine(GetParam().Name, "tags.txt: Permission denied"));
   EXPECT_EQ(Dir.Read("tags.txt"), "Old one\n");
   // A message that exists but may not be read: the runtime error line of
   // an unreadable file (access denied).
   chmod(Dir.File("tags.txt").c_str(), 0666);
   RunResult unreadable = CollectInto("tags.txt", {"msg.txt", "secret.msg"}, options);
-  ExpectRuntimeError(GetParam(), unreadable, 5, Banner());
+  ExpectRuntimeError(GetParam(), unreadable, 5, Banner(), "secret.msg: Permission denied");
   EXPECT_EQ(Dir.Read("tags.txt"), "Old one\n");
 }
 

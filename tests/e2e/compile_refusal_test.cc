@@ -1,7 +1,9 @@
 // /C never writes its records over what the user typed: over the text
 // configuration itself (the names swapped, or one file named twice), over a
-// tagline file the configuration lists, or onto a terminal. Each is refused
-// with status 255 before anything is written, and every file stays byte for
+// tagline file the configuration lists (by any name), over any other file
+// that is not a compiled configuration, over a working configuration with
+// sets none of whose files exist, or onto a terminal. Each is refused with
+// status 255 before anything is written, and every file stays byte for
 // byte as it was. A pipe or a file named on the shell's redirection still
 // takes the records.
 #include <unistd.h>
@@ -41,9 +43,10 @@ class CompileRefusal : public CommandTest {
   // The run was refused with `message` after the Compiling line, and no
   // file was touched.
   void ExpectRefused(const std::vector<std::string>& args, const std::string& message,
-                     const std::vector<std::string>& warnings = {}) const {
+                     const std::vector<std::string>& warnings = {},
+                     const RunOptions& options = {}) const {
     SCOPED_TRACE(testing::PrintToString(args));
-    RunResult run = Run(args);
+    RunResult run = Run(args, options);
     EXPECT_EQ(run.Status, 255);
     std::vector<std::string> lines = {CompilingLine(args[1], args[2])};
     lines.insert(lines.end(), warnings.begin(), warnings.end());
@@ -108,6 +111,77 @@ TEST_P(CompileRefusal, OutputThatIsAListedTaglineFileIsRefused) {
                 "tagline file \"kitchen.tag\" and compiled config are the same file", {gone});
   ExpectRefused({"/C", "more.txt", "garden-link"},
                 "tagline file \"garden.tag\" and compiled config are the same file", {gone});
+}
+
+TEST_P(CompileRefusal, ATaglineFileListedWithTildeIsComparedAsAFile) {
+  // The home directory is this one: "~/kitchen.tag" is kitchen.tag here,
+  // under whatever name the output gives it.
+  ASSERT_EQ(link(Dir.File("kitchen.tag").c_str(), Dir.File("hard.tag").c_str()), 0);
+  ASSERT_EQ(symlink("kitchen.tag", Dir.File("soft.tag").c_str()), 0);
+  Dir.Write("home.txt", TextLines({"Kitchen", "~/kitchen.tag", "0"}));
+  Before = Contents();
+  RunOptions home;
+  home.ExtraEnv = {Cat("HOME=", Dir.Path)};
+  const std::string same = "tagline file \"~/kitchen.tag\" and compiled config are the same file";
+  for (const std::string& output : {std::string("kitchen.tag"), Dir.File("kitchen.tag"),
+                                    std::string("./hard.tag"), std::string("soft.tag")})
+    ExpectRefused({"/C", "home.txt", output}, same, {}, home);
+}
+
+TEST_P(CompileRefusal, OnlyACompiledConfigOrAnEmptyFileIsReplaced) {
+  // The shape of a compiled configuration: whole 111-byte records, each
+  // with a name of at most 30 bytes and a file name of at most 70.
+  const std::string good = EntryRecord("Old", "old.tag", 4);
+  struct Case {
+    const char* What;
+    std::string Bytes;
+    bool Replaced;
+  } cases[] = {
+      {"an empty file", "", true},
+      {"two records", good + good, true},
+      {"lengths at their limits", EntryRecord(std::string(30, 'n'), std::string(70, 'f'), 1), true},
+      {"a tagline file the configuration does not list", TextLines({"Keep me."}), false},
+      {"a record and a byte more", good + "x", false},
+      {"a record short of a byte", good.substr(1), false},
+      {"a name length of 31", EntryRecord("Old", "old.tag", 4, 1, {"\0\0\0\0", 4}, 31), false},
+      {"a file name length of 71",
+       good + EntryRecord("Old", "old.tag", 4, 1, {"\0\0\0\0", 4}, -1, 71), false},
+  };
+  const std::string records =
+      EntryRecord("Kitchen", "kitchen.tag", 3) + EntryRecord("Garden", "garden.tag", 2);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    Dir.Write("out.cfg", c.Bytes);
+    Before = Contents();
+    if (c.Replaced) {
+      RunResult run = Run({"/C", "my.txt", "out.cfg"});
+      EXPECT_EQ(run.Status, 0);
+      EXPECT_EQ(Dir.Read("out.cfg"), records);
+    } else {
+      ExpectRefused({"/C", "my.txt", "out.cfg"},
+                    "output file \"out.cfg\" is not a compiled config, so it is left as it is");
+    }
+  }
+}
+
+TEST_P(CompileRefusal, ATextConfigWhoseFilesAreAllMissingKeepsAnExistingConfig) {
+  // The slip: a tagline file given as the text configuration. Its lines
+  // make sets whose files do not exist; a working QUIP.CFG stays, and so
+  // does an empty one. A new file is written as ever.
+  const std::vector<std::string> warnings = {
+      "WARNING: tagline file \"tagline 2\" does not exist",
+      "WARNING: numeric conversion at position1 of \"tagline 3\""};
+  const std::string refused =
+      "text config \"kitchen.tag\" names no tagline file that exists, so \"QUIP.CFG\" is left as "
+      "it is";
+  ExpectRefused({"/C", "kitchen.tag", "QUIP.CFG"}, refused, warnings);
+  Dir.Write("QUIP.CFG", "");
+  Before = Contents();
+  ExpectRefused({"/C", "kitchen.tag", "QUIP.CFG"}, refused, warnings);
+
+  RunResult fresh = Run({"/C", "kitchen.tag", "new.cfg"});
+  EXPECT_EQ(fresh.Status, 0);
+  EXPECT_EQ(Dir.Read("new.cfg"), EntryRecord("tagline 1", "tagline 2", 0));
 }
 
 TEST_P(CompileRefusal, TerminalAsTheOutputIsRefused) {

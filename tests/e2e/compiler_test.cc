@@ -20,8 +20,9 @@ std::string FileWarning(const std::string& fileName) {
   return "WARNING: tagline file \"" + fileName + "\" does not exist";
 }
 
-std::string LongNameWarning(const std::string& line) {
-  return Cat("WARNING: tagline file name \"", line, "\" is longer than 70 characters");
+std::string EmptyLineWarning(int line) {
+  return Cat("WARNING: line ", std::to_string(line),
+             " of \"in.txt\" is empty: each set is three lines (name, file, quantity)");
 }
 
 std::string ConversionWarning(int position, const std::string& line) {
@@ -224,10 +225,10 @@ TEST_P(Compiler, ValueLinesFormGroupsOfThree) {
                   "6"}),
        {DebugLine("A", 5), DebugLine("B", 6)},
        a5 + b6},
-      {"a blank line after a quantity shifts the later groups",
+      {"a blank line after a quantity shifts the later groups, and is named",
        TextLines({"A", "a.tag", "5", "", "B", "b.tag", "6", "C", "c.tag", "7"}),
-       {DebugLine("A", 5), FileWarning("B"), ConversionWarning(1, "b.tag"), FileWarning("C"),
-        ConversionWarning(1, "c.tag"), DebugLine("6", 0), FileWarning(""),
+       {DebugLine("A", 5), EmptyLineWarning(4), FileWarning("B"), ConversionWarning(1, "b.tag"),
+        FileWarning("C"), ConversionWarning(1, "c.tag"), DebugLine("6", 0), FileWarning(""),
         ConversionWarning(1, "")},
        a5 + EntryRecord("6", "C", 0)},
       {"a trailing comment line becomes a name",
@@ -240,8 +241,17 @@ TEST_P(Compiler, ValueLinesFormGroupsOfThree) {
        a5 + b6},
       {"groups without a name or a file name yield no entry",
        TextLines({"", "a.tag", "5", "N", "", "5"}),
-       {FileWarning("")},
+       {EmptyLineWarning(1), FileWarning("")},
        ""},
+      {"the empty line's number counts the comment lines before it",
+       TextLines({"; sets", "", "A", "a.tag", "5", "", "B", "b.tag", "6"}),
+       {DebugLine("A", 5), EmptyLineWarning(6), FileWarning("B"), ConversionWarning(1, "b.tag"),
+        FileWarning(""), ConversionWarning(1, "")},
+       a5},
+      {"an empty last line is not named",
+       TextLines({"A", "a.tag", "5", ""}),
+       {DebugLine("A", 5), FileWarning(""), ConversionWarning(1, "")},
+       a5},
       {"blanks are a name and a file name",
        TextLines({" ", "a.tag", "7", "Blank file", " ", "8"}),
        {DebugLine(" ", 7), FileWarning(" "), DebugLine("Blank file", 8)},
@@ -285,32 +295,41 @@ TEST_P(Compiler, NameCutInsideAUtf8CharacterIsShownAsItsOwnPiece) {
                          kClosingBlank));
 }
 
-TEST_P(Compiler, LongFileNamesAreReportedWholeAndStoredCut) {
-  // Names and file names are cut before the existence test and the count;
-  // a file name line of more than 70 bytes is reported as it was read (up
-  // to 255 bytes) in place of the "does not exist" warning.
+TEST_P(Compiler, LongFileNamesAreCutAndLongTaglineFileNamesFailTheCompile) {
+  // A name is cut to 30 bytes. A file name of more than 70 bytes as
+  // written (a "~/" name counted as it stands) would be stored cut and
+  // lead nowhere: the compile stops at it, naming the line as it was read
+  // (up to 255 bytes), before anything is written; the sets before it have
+  // said their warnings.
   std::string longName;
   while (longName.size() < 300) longName += "abcdefghij";
-  const std::string cutFile = std::string(70, 'a');
-  const std::string fullFile = std::string(70, 'b') + "0123456789";
-  const std::string overLine = std::string(70, 'c') + std::string(230, 'd');
-  Dir.Write(cutFile, NumberedLines(3));
-  Dir.Write(fullFile, NumberedLines(9));  // only its full 80-character name exists
-  ExpectGroupsCompile(
-      {
-          {longName, cutFile + "0123456789", "0", {LongNameWarning(cutFile + "0123456789")}, 3},
-          {"Second", fullFile, "0", {LongNameWarning(fullFile)}, 0},
-          {"Third", overLine, "0", {LongNameWarning(overLine.substr(0, 255))}, 0},
-          {"Fourth", std::string(70, 'b'), "0", {FileWarning(std::string(70, 'b'))}, 0},
-      },
-      true);
-  // Each stored string is the cut one (the helper cuts as the record does).
+  const std::string seventy(70, 'a');
+  Dir.Write(seventy, NumberedLines(3));
+  ExpectGroupsCompile({{longName, seventy, "0", {}, 3}}, true);
   std::string written = Dir.Read("out.cfg");
-  ASSERT_EQ(written.size(), 444u);
   EXPECT_EQ(written[0], 30);
   EXPECT_EQ(written.substr(1, 30), longName.substr(0, 30));
-  EXPECT_EQ(written[31], 70);
-  EXPECT_EQ(written.substr(32, 70), cutFile);
+
+  const std::string overLine = std::string(70, 'c') + std::string(230, 'd');
+  const std::string homeName = "~/" + std::string(69, 'h');
+  const std::string old = EntryRecord("Old", seventy, 3);
+  Dir.MakeDir("~");
+  for (const std::string& fileName : {seventy + "b", overLine, homeName}) {
+    SCOPED_TRACE(fileName.size());
+    Dir.Write(fileName.substr(0, 70), NumberedLines(2));  // the cut name exists
+    Dir.Write("in.txt", TextLines({"First", "gone.tag", "1", "Second", fileName, "0"}));
+    Dir.Write("out.cfg", old);
+    RunResult run = Run({"/C", "in.txt", "out.cfg"});
+    EXPECT_EQ(run.Status, 255);
+    EXPECT_EQ(
+        run.Out,
+        Screen(GetParam(), {CompilingLine("in.txt", "out.cfg"), FileWarning("gone.tag"),
+                            ErrorLine(Cat("tagline file name \"", fileName.substr(0, 255),
+                                          "\" is longer than 70 characters; use a shorter path, ~/ "
+                                          "or a link"))}));
+    EXPECT_EQ(run.Err, "");
+    EXPECT_EQ(Dir.Read("out.cfg"), old);
+  }
 }
 
 TEST_P(Compiler, FewerThanThreeValueLinesIsAnError) {
@@ -389,7 +408,7 @@ TEST_P(Compiler, AtMost256Entries) {
     RunResult run = Run({"/C", "in.txt", "out.cfg"});
     EXPECT_EQ(run.Status, 0);
     EXPECT_EQ(run.Out, Banner() + TextLines({CompilingLine("in.txt", "out.cfg"),
-                                             WritingLine(256, "out.cfg")},
+                                             EmptyLineWarning(769), WritingLine(256, "out.cfg")},
                                             "\n"));
     EXPECT_EQ(Dir.Read("out.cfg"), records);
   }
@@ -432,7 +451,16 @@ TEST_P(Compiler, TheSameTextConfigurationAlwaysGivesTheSameBytes) {
             TextLines({longName, longFile, "0", "B", "b.tag", "6", "Middle name", "mid.tag", "7"}));
   const std::string expected = EntryRecord(longName, longFile, 2) + EntryRecord("B", "b.tag", 6) +
                                EntryRecord("Middle name", "mid.tag", 7);
-  Dir.Write("over.cfg", std::string(500, '\xFF'));
+  // An older configuration of more records, every byte beyond its lengths
+  // set.
+  std::string older;
+  for (int i = 0; i < 4; ++i) {
+    std::string record(111, '\xFF');
+    record[0] = 1;
+    record[31] = 1;
+    older += record;
+  }
+  Dir.Write("over.cfg", older);
   for (const char* output : {"fresh.cfg", "over.cfg", "fresh.cfg"}) {
     SCOPED_TRACE(output);
     RunResult run = Run({"/C", "in.txt", output});

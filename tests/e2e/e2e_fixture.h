@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -96,6 +97,39 @@ inline std::string NoTaglinesLine(std::string_view fileName) {
   return Cat("WARNING: tagline file \"", fileName, "\" holds no taglines");
 }
 
+/// The examples that end --help, for the program called `program`.
+inline std::vector<std::string> LinuxExampleRows(std::string_view program) {
+  const std::string indent(18, ' ');
+  return {"",
+          "<examples on Linux>",
+          Cat("  ", program, " /AC ~/taglines/QUIP.CFG /P /M /O ~/msg.txt"),
+          Cat(indent, "draw a tagline into the message ~/msg.txt"),
+          Cat("  ", program, " -q /AC ~/taglines/QUIP.CFG /P /M /O /dev/stdout"),
+          Cat(indent, "only the lines a message would get: a signature"),
+          Cat("  ", program, " --collect ~/taglines/kept.tag ~/mail/saved.txt"),
+          Cat(indent, "keep the new taglines of saved messages")};
+}
+
+/// The warning of /C, and of a draw that meets the set, about a tagline
+/// file that does not exist.
+inline std::string MissingFileLine(std::string_view fileName) {
+  return Cat("WARNING: tagline file \"", fileName, "\" does not exist");
+}
+
+/// The lines of console text, without their line ends, in sorted order:
+/// for lines whose order depends on the draw.
+inline std::vector<std::string> SortedLines(std::string_view text) {
+  std::vector<std::string> lines;
+  for (std::size_t start = 0; start < text.size();) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    lines.emplace_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  std::sort(lines.begin(), lines.end());
+  return lines;
+}
+
 /// The warning of a run with arguments whose compiled configuration is not
 /// there; the status stays 0.
 inline std::string ConfigNotFoundLine(std::string_view name) {
@@ -150,14 +184,35 @@ inline std::regex RuntimeErrorPattern(const ProgramIdentity& id, int number,
   return std::regex(Cat("Runtime error ", std::to_string(number), " at [0-9A-Fa-f]{8}\\.\n"));
 }
 
+/// The line after a failed file operation's line: "<program>: <file>:
+/// <the system's text>" on standard error, `failure` being "<file>: <text>"
+/// (or "<text>" where no file is known).
+inline std::string FailureLine(std::string_view program, std::string_view failure) {
+  return Cat(program, ": ", failure, "\n");
+}
+
+/// Checks that standard error holds the runtime error line for `number`,
+/// then the failure line for `failure` (FailureLine).
+inline void ExpectErrorStreamRuntimeError(const ProgramIdentity& id, const std::string& err,
+                                          int number, std::string_view failure) {
+  const std::string why = FailureLine(id.Name, failure);
+  ASSERT_TRUE(err.ends_with(why)) << err;
+  EXPECT_TRUE(
+      std::regex_match(err.substr(0, err.size() - why.size()), RuntimeErrorPattern(id, number)))
+      << err;
+}
+
 /// Checks a run that ended with the runtime error line for `number`: QUIP
 /// writes the line to standard output, QUIP2 to standard error, and the
-/// status is the error number. `before` is what standard output holds ahead
-/// of the line; std::nullopt lets it hold anything.
+/// status is the error number; standard error then holds the failure line
+/// for `failure` (FailureLine) of the program named `program` (the
+/// identity's when empty). `before` is what standard output holds ahead of
+/// the line; std::nullopt lets it hold anything.
 inline void ExpectRuntimeError(const ProgramIdentity& id, const RunResult& run, int number,
-                               const std::optional<std::string>& before,
-                               std::string_view lineEnd = "\n") {
+                               const std::optional<std::string>& before, std::string_view failure,
+                               std::string_view lineEnd = "\n", std::string_view program = {}) {
   EXPECT_EQ(run.Status, number);
+  const std::string failureLine = FailureLine(program.empty() ? id.Name : program, failure);
   const std::string& stream = id.IsDos ? run.Out : run.Err;
   std::size_t start = 0;
   if (!before) {
@@ -169,11 +224,15 @@ inline void ExpectRuntimeError(const ProgramIdentity& id, const RunResult& run, 
   } else {
     EXPECT_EQ(run.Out, *before);
   }
-  EXPECT_TRUE(std::regex_match(stream.substr(start), RuntimeErrorPattern(id, number, lineEnd)))
-      << stream;
+  std::string line = stream.substr(start);
   if (id.IsDos) {
-    EXPECT_EQ(run.Err, "");
+    EXPECT_EQ(run.Err, failureLine);
+  } else {
+    // On standard error, after the runtime error line.
+    ASSERT_TRUE(line.ends_with(failureLine)) << line;
+    line.resize(line.size() - failureLine.size());
   }
+  EXPECT_TRUE(std::regex_match(line, RuntimeErrorPattern(id, number, lineEnd))) << stream;
 }
 
 /// The reading end of a FIFO, opened before a program writes to it (the

@@ -49,10 +49,12 @@ TEST_P(EmptySet, OnlyEmptyAndMissingFilesAreNoValidTaglineFiles) {
     for (int run = 0; run < 4; ++run) {
       RunResult drawn = Run({"/D"});
       EXPECT_EQ(drawn.Status, 255);
-      EXPECT_EQ(
-          drawn.Out,
-          Screen(GetParam(), {Cat("DEBUG: Using config file ", Dir.ConfigFoundHere(GetParam())),
-                              ErrorLine(kNoFiles)}));
+      // A file that holds no byte exists: only the missing one is named.
+      std::vector<std::string> lines = {
+          Cat("DEBUG: Using config file ", Dir.ConfigFoundHere(GetParam()))};
+      if (records.size() == 2) lines.push_back(MissingFileLine("gone.tag"));
+      lines.push_back(ErrorLine(kNoFiles));
+      EXPECT_EQ(drawn.Out, Screen(GetParam(), lines));
     }
   }
 }

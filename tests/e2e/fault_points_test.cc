@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "e2e/choice_fixture.h"
 #include "e2e/e2e_fixture.h"
 #include "e2e/fault_fixture.h"
 
@@ -46,8 +47,9 @@ struct Scenario {
   std::string New;   // its bytes after a run that succeeds
   const char* Link;  // a second hard link to it, or nullptr
   Kill Killed = Kill::Untried;
-  mode_t Mode = 0644;    // its permission bits, which every run keeps
-  bool ByOwner = false;  // run by uid 65534, who owns it, rather than by root
+  mode_t Mode = 0644;                 // its permission bits, which every run keeps
+  bool ByOwner = false;               // run by uid 65534, who owns it, rather than by root
+  std::vector<std::string> Env = {};  // more of the run's environment
 };
 
 // A text as it is read: up to its first end-of-file mark.
@@ -67,6 +69,7 @@ class FaultPoints : public testing::TestWithParam<ProgramIdentity> {
     options.Cwd = dir.Path;
     options.ExtraEnv = {Cat("QUIP_FAULT=", kind, ":", std::to_string(n), ":", fault),
                         Cat("QUIP_FAULT_LOG=", log)};
+    options.ExtraEnv.insert(options.ExtraEnv.end(), s.Env.begin(), s.Env.end());
     options.Unprivileged = s.ByOwner;
     *run = RunProcess(GetParam().Faults, s.Args, options);
     return dir.Exists("fault.log");
@@ -239,6 +242,66 @@ TEST_P(FaultPoints, ReplaceAndRewriteInPlace) {
        true},
   };
   for (const Scenario& s : scenarios) Walk(s);
+}
+
+TEST_P(FaultPoints, RecentTaglinesAndTheMessage) {
+  // A draw with --fresh records its tagline before it appends it: whatever
+  // fails, the cache holds its old lines, the new ones, or (once a read of
+  // it failed, which is said) the new tagline alone; the message its old
+  // bytes or the new ones; and a run that ends with 0 has appended. A
+  // cache that could not be written is no reason to keep the tagline from
+  // the message, but is said.
+  dir.OneSet("Carpe diem.\r\n", 1);
+  const std::string body = "Dear all,\r\nsee you.\r\n";
+  const std::string oldCache = "0123456789abcdef\nfedcba9876543210\n";
+  const std::string newCache = "fedcba9876543210\n" + choice::CacheLine("Carpe diem.");
+  const std::string afresh = choice::CacheLine("Carpe diem.");
+  const std::string cache = "state/quipsmith/recent";
+  const std::string unwritten = "could not be written";
+  const std::string unreadable = "were unreadable, starting afresh";
+  for (bool matching : {false, true}) {
+    std::vector<std::string> args = {"--fresh", "2", "/O", "msg.txt"};
+    if (matching) args.insert(args.end(), {"--match", "diem"});
+    Scenario s = {matching ? "--fresh --match" : "--fresh",
+                  args,
+                  "msg.txt",
+                  body,
+                  body + TextLines({"Carpe diem.", GetParam().Credit}),
+                  nullptr};
+    s.Env = {Cat("XDG_STATE_HOME=", dir.File("state"))};
+    int fired = 0;
+    for (const char* kind : kKinds) {
+      for (const char* fault : kFaults) {
+        for (int n = 1; n <= kMostCalls; ++n) {
+          Reset(s);
+          dir.MakeDir("state/quipsmith");
+          dir.Write(cache, oldCache);
+          RunResult run;
+          if (!RunWithFault(s, kind, n, fault, &run)) break;
+          ++fired;
+          SCOPED_TRACE(Cat(s.What, ": ", kind, " call ", std::to_string(n), " fails with ", fault));
+          std::string message = dir.Read(s.File);
+          std::string recent = dir.Read(cache);
+          EXPECT_TRUE(message == s.Old || message == s.New) << testing::PrintToString(message);
+          bool saidUnreadable = run.Out.find(unreadable) != std::string::npos;
+          EXPECT_TRUE(recent == oldCache || recent == newCache ||
+                      (recent == afresh && saidUnreadable))
+              << testing::PrintToString(recent) << run.Out;
+          if (run.Status == 0) {
+            EXPECT_EQ(message, s.New) << run.Out;
+            if (recent == oldCache) {
+              EXPECT_NE(run.Out.find(unwritten), std::string::npos) << run.Out;
+            }
+          }
+          EXPECT_EQ(StrayNewFiles(dir.Path), std::vector<std::string>{});
+          EXPECT_EQ(StrayNewFiles(dir.File("state/quipsmith")), std::vector<std::string>{});
+          EXPECT_FALSE(run.TimedOut);
+        }
+      }
+    }
+    EXPECT_GT(fired, 10) << s.What;
+    std::cout << "[   NOTE   ] " << s.What << ": " << fired << " faults, each at its own call\n";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Both, FaultPoints, testing::Values(kQuip, kQuip2), IdentityName());

@@ -56,6 +56,12 @@ class FullDisk : public testing::TestWithParam<ProgramIdentity> {
   bool FillDisk(int leaveBlocks) const { return !disk.Mounted || disk.Fill("filler", leaveBlocks); }
   void EmptyFiller() const { unlink((disk.Path + "/filler").c_str()); }
 
+  // What the system says of a write that finds no room: the full disk's
+  // ENOSPC, or the size limit's EFBIG.
+  std::string NoRoom(std::string_view file) const {
+    return Cat(file, disk.Mounted ? ": No space left on device" : ": File too large");
+  }
+
   // `sizeLimit` is the size that no file may grow past where the disk is a
   // plain directory (-1: none).
   RunResult Run(const std::vector<std::string>& args, long sizeLimit) const {
@@ -98,7 +104,7 @@ TEST_P(FullDisk, AppendToTheMessageLeavesItAsItWas) {
     RunResult run = Run({"/P", "/O", "msg.txt"}, blockEnd);
     EXPECT_EQ(run.Status, 255);
     EXPECT_EQ(run.Out, Screen(GetParam(), {"Carpe diem.", failed}));
-    EXPECT_EQ(run.Err, "");
+    EXPECT_EQ(run.Err, FailureLine(GetParam().Name, NoRoom("msg.txt")));
     EXPECT_EQ(Read("msg.txt"), c.Message);
     EXPECT_EQ(NamesIn(disk.Path), before);
   }
@@ -136,15 +142,18 @@ TEST_P(FullDisk, CompileAndUpdateLeaveTheConfigAsItWas) {
   struct Case {
     std::vector<std::string> Args;
     std::string Before;  // the console text ahead of the runtime error line
+    std::string File;    // the file the failure line names
   };
   const Case cases[] = {
-      {{"/U", "QUIP.CFG"}, updating},
+      {{"/U", "QUIP.CFG"}, updating, "QUIP.CFG"},
       {{"/C", "quip.txt", "QUIP.CFG"},
        Cat(Banner(GetParam()), CompilingLine("quip.txt", "QUIP.CFG"), "\n",
-           WritingLine(entries, "QUIP.CFG"), "\n")},
+           WritingLine(entries, "QUIP.CFG"), "\n"),
+       "QUIP.CFG"},
       {{"/C", "quip.txt", "NEW.CFG"},
        Cat(Banner(GetParam()), CompilingLine("quip.txt", "NEW.CFG"), "\n",
-           WritingLine(entries, "NEW.CFG"), "\n")},
+           WritingLine(entries, "NEW.CFG"), "\n"),
+       "NEW.CFG"},
   };
   for (int freeBlocks : {0, 1}) {
     EmptyFiller();
@@ -154,7 +163,7 @@ TEST_P(FullDisk, CompileAndUpdateLeaveTheConfigAsItWas) {
       SCOPED_TRACE(testing::PrintToString(c.Args) + " with " + std::to_string(freeBlocks) +
                    " free blocks");
       RunResult run = Run(c.Args, freeBlocks * block);
-      ExpectRuntimeError(GetParam(), run, 101, c.Before);
+      ExpectRuntimeError(GetParam(), run, 101, c.Before, NoRoom(c.File));
       EXPECT_EQ(Read("QUIP.CFG"), stale);
       EXPECT_EQ(NamesIn(disk.Path), before);
       // The blocks of the new file are given back.
@@ -191,12 +200,16 @@ TEST_P(Faults, VanishedTaglineFileIsNeverDrawn) {
   ASSERT_EQ(dir.Run(GetParam(), {"/C", "quip.txt", "QUIP.CFG"}).Status, 0);
   ASSERT_EQ(unlink(dir.File("gone.tag").c_str()), 0);
   std::string config = dir.Read("QUIP.CFG");
-  // Each draw finds the remaining entry with a chance of 1 - 2^-50.
+  // Each draw finds the remaining entry with a chance of 1 - 2^-50; the
+  // vanished one is named when a draw meets it first.
   for (int i = 0; i < 6; ++i) {
     RunResult run = dir.Run(GetParam(), {"/D"});
     EXPECT_EQ(run.Status, 0);
-    EXPECT_EQ(run.Out, Screen(GetParam(), {UsingConfig(), "DEBUG: tags.txt contains 1 taglines",
-                                           "Carpe diem."}));
+    std::vector<std::string> lines = {UsingConfig(), "DEBUG: tags.txt contains 1 taglines",
+                                      "Carpe diem."};
+    if (run.Out != Screen(GetParam(), lines))
+      lines.insert(lines.begin() + 1, MissingFileLine("gone.tag"));
+    EXPECT_EQ(run.Out, Screen(GetParam(), lines));
     EXPECT_EQ(run.Err, "");
     NextMillisecond();
   }
@@ -216,7 +229,8 @@ TEST_P(Faults, UnreadableTaglineFileStopsTheUpdateWithError5) {
   RunResult run = dir.Run(GetParam(), {"/U", "QUIP.CFG"}, nobody);
   ExpectRuntimeError(GetParam(), run, 5,
                      Cat(Banner(GetParam()), UpdatingLine("QUIP.CFG"), Progress("A"),
-                         Change("A", 2), Progress("Secret")));
+                         Change("A", 2), Progress("Secret")),
+                     "secret.tag: Permission denied");
   EXPECT_EQ(dir.Read("QUIP.CFG"), config);
   EXPECT_EQ(StrayNewFiles(dir.Path), std::vector<std::string>{});
 
@@ -234,22 +248,29 @@ TEST_P(Faults, DirectoryAsTheMessage) {
   dir.OneSet("Carpe diem.\r\n", 1);
   std::string msgDir = dir.MakeDir("msgdir");
   const std::string contains = "DEBUG: tags.txt contains 1 taglines";
+  const std::string isDirectory = FailureLine(GetParam().Name, "msgdir: Is a directory");
   struct Case {
     std::vector<std::string> Args;
     int Status;
     std::vector<std::string> Lines;  // after the banner
+    std::string Err;
   };
   const Case cases[] = {
-      {{"/O", "msgdir"}, 0, {"Carpe diem."}},
+      {{"/O", "msgdir"}, 0, {"Carpe diem."}, ""},
       {{"/D", "/O", "msgdir"},
        0,
        {UsingConfig(), contains, "Carpe diem.",
-        "WARNING: output file does not exist and creation not permited"}},
-      {{"/M", "/O", "msgdir"}, 255, {"Carpe diem.", ErrorLine("could not open output file")}},
+        "WARNING: output file does not exist and creation not permited"},
+       ""},
+      {{"/M", "/O", "msgdir"},
+       255,
+       {"Carpe diem.", ErrorLine("could not open output file")},
+       isDirectory},
       {{"/D", "/M", "/O", "msgdir"},
        255,
        {UsingConfig(), contains, "Carpe diem.", "DEBUG: Creating \"msgdir\"",
-        "Adding tagline to \"msgdir\" ...", ErrorLine("could not open output file")}},
+        "Adding tagline to \"msgdir\" ...", ErrorLine("could not open output file")},
+       isDirectory},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.Args));
@@ -258,7 +279,7 @@ TEST_P(Faults, DirectoryAsTheMessage) {
     std::string out = Banner(GetParam());
     for (const std::string& line : c.Lines) out += line + "\n";
     EXPECT_EQ(run.Out, out);
-    EXPECT_EQ(run.Err, "");
+    EXPECT_EQ(run.Err, c.Err);
     struct stat st;
     ASSERT_EQ(stat(msgDir.c_str(), &st), 0);
     EXPECT_TRUE(S_ISDIR(st.st_mode));
@@ -313,8 +334,10 @@ TEST_P(Faults, DirectoryAsATaglineFile) {
   const std::string config = EntryRecord("Dir", "adir", 4);
   dir.Write("QUIP.CFG", config);
   RunResult updated = dir.Run(GetParam(), {"/U", "QUIP.CFG"});
+  // Not a regular file: to the count it does not exist.
   ExpectRuntimeError(GetParam(), updated, 2,
-                     Cat(Banner(GetParam()), UpdatingLine("QUIP.CFG"), Progress("Dir")));
+                     Cat(Banner(GetParam()), UpdatingLine("QUIP.CFG"), Progress("Dir")),
+                     "adir: No such file or directory");
   EXPECT_EQ(dir.Read("QUIP.CFG"), config);
   EXPECT_EQ(StrayNewFiles(dir.Path), std::vector<std::string>{});
 }
@@ -327,7 +350,8 @@ TEST_P(Faults, DirectoryAsTheCompilerOutputIsNotReplaced) {
   RunResult run = dir.Run(GetParam(), {"/C", "quip.txt", "outdir"});
   ExpectRuntimeError(GetParam(), run, 5,
                      Cat(Banner(GetParam()), CompilingLine("quip.txt", "outdir"), "\n",
-                         WritingLine(1, "outdir"), "\n"));
+                         WritingLine(1, "outdir"), "\n"),
+                     "outdir: Is a directory");
   struct stat st;
   ASSERT_EQ(stat(outDir.c_str(), &st), 0);
   EXPECT_TRUE(S_ISDIR(st.st_mode));
@@ -361,7 +385,8 @@ TEST_P(Faults, ByteZeroInAStoredNameIsNeverCountedAsTheShorterName) {
   dir.Write("QUIP.CFG", config);
   RunResult run = dir.Run(GetParam(), {"/U", "QUIP.CFG"});
   ExpectRuntimeError(GetParam(), run, 2,
-                     Cat(Banner(GetParam()), UpdatingLine("QUIP.CFG"), Progress("Tags")));
+                     Cat(Banner(GetParam()), UpdatingLine("QUIP.CFG"), Progress("Tags")),
+                     "tags.txt x: No such file or directory");
   EXPECT_EQ(dir.Read("QUIP.CFG"), config);
 }
 

@@ -38,6 +38,14 @@ const char kLongOptions[] =
     "        --help    this help, with the long options\n"
     "     --version    the banner line only\n"
     "   --quiet, -q    only data on standard output, messages to standard error\n"
+    "     --set [n]    draw only from the set named [n] (again: more sets)\n"
+    "        --fair    each tagline of those sets equally likely\n"
+    "   --match [t]    only taglines that hold the text [t] (again: all texts)\n"
+    "--max-length [n]\n"
+    "                  only taglines of at most [n] characters\n"
+    "   --fresh [n]    none of the last [n] taglines drawn with --fresh\n"
+    "        --pick    show it on the terminal first: take it, another, or none\n"
+    "        --list    list the taglines as name:line:tagline instead of drawing\n"
     " --collect [f]    add to tagline file [f] the new taglines of the messages\n"
     "                  named after it (none: standard input)\n";
 
@@ -84,7 +92,8 @@ TEST_P(Help, EachScreenWholeAndFromAnySwitchesBeforeIt) {
     std::vector<std::string> Args;
     std::string Rows;
   };
-  const std::string longHelp = Cat(kGeneralHelp, kLongOptions);
+  const std::string longHelp =
+      Cat(kGeneralHelp, kLongOptions, TextLines(LinuxExampleRows(GetParam().Name), "\n"));
   const Case cases[] = {
       {{"/?"}, kGeneralHelp},
       {{"-?"}, kGeneralHelp},

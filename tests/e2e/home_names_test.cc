@@ -71,14 +71,17 @@ TEST_P(HomeNames, MissingFileUnderTheHomeDirectory) {
   EXPECT_EQ(Dir.Read("out.cfg"), EntryRecord("Kitchen", kHomeName, 0));
 
   RunResult updated = Run({"/U", "out.cfg"}, WithHome());
-  ExpectRuntimeError(GetParam(), updated, 2, std::nullopt);
+  // The file opened is the one under the home directory.
+  ExpectRuntimeError(GetParam(), updated, 2, std::nullopt,
+                     Cat(Dir.File("home"), "/taglines/kitchen.tag: No such file or directory"));
   EXPECT_EQ(Dir.Read("out.cfg"), EntryRecord("Kitchen", kHomeName, 0));
 
   Dir.Write("msg.txt", "Hello\r\n");
   RunResult drawn = Run({"/AC", "out.cfg", "/O", "msg.txt"}, WithHome());
   EXPECT_EQ(drawn.Status, 255);
   EXPECT_EQ(drawn.Out,
-            Screen(GetParam(), {ErrorLine("config does not have enough valid tagline filenames")}));
+            Screen(GetParam(), {MissingFileLine(kHomeName),
+                                ErrorLine("config does not have enough valid tagline filenames")}));
   EXPECT_EQ(Dir.Read("msg.txt"), "Hello\r\n");
 }
 

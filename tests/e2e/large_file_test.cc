@@ -67,7 +67,8 @@ TEST_P(LargeFile, AReadThatFailsAnywhereLeavesTheConfigurationAsItWas) {
       if (fault[0] == 's') {
         EXPECT_EQ(run.Signal, 15) << run.Out << run.Err;
       } else {
-        ExpectRuntimeError(GetParam(), run, 5, std::nullopt);
+        ExpectRuntimeError(GetParam(), run, 5, std::nullopt, "big.tag: Input/output error", "\n",
+                           GetParam().FaultsName);
       }
       EXPECT_EQ(dir.Read("QUIP.CFG"), kStale);
       EXPECT_EQ(StrayNewFiles(dir.Path), std::vector<std::string>{});
@@ -102,7 +103,8 @@ TEST_P(LargeFile, CollectFindsTheTaglinesOfTheWholeFileUpToTheMark) {
     options.Cwd = dir.Path;
     options.ExtraEnv = {Cat("QUIP_FAULT=read:", std::to_string(n), ":5")};
     RunResult failed = RunProcess(GetParam().Faults, {"--collect", "tags.txt", "msg.txt"}, options);
-    ExpectRuntimeError(GetParam(), failed, 5, std::nullopt);
+    ExpectRuntimeError(GetParam(), failed, 5, std::nullopt, "Input/output error", "\n",
+                       GetParam().FaultsName);
     EXPECT_TRUE(dir.Read("tags.txt") == file) << "read " << n << " failed, and tags.txt changed";
   }
   RunResult run = dir.Run(GetParam(), {"--collect", "tags.txt", "msg.txt"});

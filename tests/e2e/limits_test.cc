@@ -71,8 +71,8 @@ TEST_P(Limits, MessageLargerThanTheSizeLimitIsLeftAsItWas) {
     limited.FileSizeLimit = c.Limit;
     RunResult run = Run({"/P", "/O", "msg.txt"}, limited);
     EXPECT_EQ(run.Signal, 0);
-    EXPECT_EQ(run.Err, "");
     if (c.Fits) {
+      EXPECT_EQ(run.Err, "");
       EXPECT_EQ(run.Status, 0);
       EXPECT_EQ(run.Out, Screen(GetParam(), {"Carpe diem."}));
       EXPECT_EQ(Dir.Read("msg.txt"), text + lines);
@@ -81,6 +81,7 @@ TEST_P(Limits, MessageLargerThanTheSizeLimitIsLeftAsItWas) {
       EXPECT_EQ(run.Out,
                 Screen(GetParam(),
                        {"Carpe diem.", ErrorLine("could not write to output file \"msg.txt\"")}));
+      EXPECT_EQ(run.Err, FailureLine(GetParam().Name, "msg.txt: File too large"));
       EXPECT_EQ(Dir.Read("msg.txt"), message);
     }
   }
@@ -114,7 +115,7 @@ TEST_P(Limits, InPlaceRewritePastTheSizeLimitPutsTheOldBytesBack) {
     RunOptions limited;
     limited.FileSizeLimit = c.Limit;
     RunResult run = Run(c.Args, limited);
-    ExpectRuntimeError(GetParam(), run, 101, std::nullopt);
+    ExpectRuntimeError(GetParam(), run, 101, std::nullopt, "QUIP.CFG: File too large");
     EXPECT_EQ(Dir.Read("QUIP.CFG"), c.Old);
     EXPECT_EQ(Dir.Read("other.cfg"), c.Old);
     EXPECT_EQ(NamesIn(Dir.Path), names);
@@ -139,7 +140,8 @@ TEST_P(Limits, UpdateOfAFifoOrADeviceEndsWithErrorTwo) {
     RunResult run = Run({"/U", "QUIP.CFG"}, options);
     EXPECT_FALSE(run.TimedOut);
     ExpectRuntimeError(GetParam(), run, 2,
-                       Cat(Banner(), UpdatingLine("QUIP.CFG"), Progress(c.Name)));
+                       Cat(Banner(), UpdatingLine("QUIP.CFG"), Progress(c.Name)),
+                       Cat(c.File, ": No such file or directory"));
     EXPECT_EQ(Dir.Read("QUIP.CFG"), config);
     EXPECT_EQ(StrayNewFiles(Dir.Path), std::vector<std::string>{});
   }
@@ -174,7 +176,8 @@ TEST_P(Limits, TaglineFileSwappedForAFifoAfterTheDrawFoundItEndsWithErrorTwo) {
   ASSERT_TRUE(swap.Swapped);
   EXPECT_FALSE(run.TimedOut);
   ExpectRuntimeError(GetParam(), run, 2,
-                     Screen(GetParam(), {UsingConfig(), "DEBUG: tags.txt contains 1 taglines"}));
+                     Screen(GetParam(), {UsingConfig(), "DEBUG: tags.txt contains 1 taglines"}),
+                     "tags.txt: No such file or directory");
 }
 
 // A small tmpfs (fault_fixture.h) that is unmounted however the test ends.
@@ -208,9 +211,11 @@ TEST_P(Limits, FullDiskDuringAnInPlaceRewriteLeavesBothNamesAsTheyWere) {
   options.Cwd = disk.Path;
   if (!disk.Mounted) options.FileSizeLimit = block;
   RunResult run = RunProcess(GetParam().Binary, {"/C", "quip.txt", "QUIP.CFG"}, options);
-  ExpectRuntimeError(GetParam(), run, 101,
-                     Cat(GetParam().Banner, "\n", CompilingLine("quip.txt", "QUIP.CFG"), "\n",
-                         WritingLine(entries, "QUIP.CFG"), "\n"));
+  ExpectRuntimeError(
+      GetParam(), run, 101,
+      Cat(GetParam().Banner, "\n", CompilingLine("quip.txt", "QUIP.CFG"), "\n",
+          WritingLine(entries, "QUIP.CFG"), "\n"),
+      disk.Mounted ? "QUIP.CFG: No space left on device" : "QUIP.CFG: File too large");
   EXPECT_EQ(ReadFileBytes(disk.Path + "/QUIP.CFG"), old);
   EXPECT_EQ(ReadFileBytes(disk.Path + "/other.cfg"), old);
   EXPECT_EQ(NamesIn(disk.Path), names);

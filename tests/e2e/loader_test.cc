@@ -151,7 +151,7 @@ TEST_P(Loader, UnreadableConfigEndsWithRuntimeError5) {
   RunOptions options;
   options.Unprivileged = true;
   RunResult run = dir.Run(GetParam(), {}, options);
-  ExpectRuntimeError(GetParam(), run, 5, Screen(GetParam(), {}));
+  ExpectRuntimeError(GetParam(), run, 5, Screen(GetParam(), {}), "QUIP.CFG: Permission denied");
 }
 
 TEST_P(Loader, ActiveAndReservedBytesDoNotMatter) {

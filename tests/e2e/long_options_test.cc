@@ -3,6 +3,7 @@
 // argument that begins "--" is an unknown option and is ignored, and either
 // name given as the value of an option is only a value.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -44,9 +45,20 @@ TEST_P(LongOptions, HelpIsTheGeneralHelpThenTheLongOptions) {
       "        --help    this help, with the long options",
       "     --version    the banner line only",
       "   --quiet, -q    only data on standard output, messages to standard error",
+      "     --set [n]    draw only from the set named [n] (again: more sets)",
+      "        --fair    each tagline of those sets equally likely",
+      "   --match [t]    only taglines that hold the text [t] (again: all texts)",
+      "--max-length [n]",
+      "                  only taglines of at most [n] characters",
+      "   --fresh [n]    none of the last [n] taglines drawn with --fresh",
+      "        --pick    show it on the terminal first: take it, another, or none",
+      "        --list    list the taglines as name:line:tagline instead of drawing",
       " --collect [f]    add to tagline file [f] the new taglines of the messages",
       "                  named after it (none: standard input)",
   };
+  // Then the examples on Linux.
+  std::vector<std::string> after = longOptions;
+  for (const std::string& row : LinuxExampleRows(GetParam().Name)) after.push_back(row);
   for (bool terminal : {false, true}) {
     SCOPED_TRACE(terminal ? "terminal" : "pipe");
     RunResult slash = Run({"/?"}, terminal);
@@ -57,10 +69,42 @@ TEST_P(LongOptions, HelpIsTheGeneralHelpThenTheLongOptions) {
     ASSERT_TRUE(slash.Out.ends_with(tail)) << slash.Out;
     std::string rows = slash.Out.substr(0, slash.Out.size() - tail.size());
     EXPECT_EQ(dashes.Status, 0);
-    EXPECT_EQ(dashes.Out, rows + TextLines(longOptions, end) + tail);
+    EXPECT_EQ(dashes.Out, rows + TextLines(after, end) + tail);
     EXPECT_EQ(dashes.Err, "");
     EXPECT_NE(dashes.Out.find("<switches>"), std::string::npos);
   }
+}
+
+TEST_P(LongOptions, TheLinuxExamplesOfTheHelpRunAsTheyStand) {
+  // Each command as --help shows it, run by the shell in a home of its own
+  // with the program on PATH under its own name.
+  RunDir home;
+  home.MakeDir("bin");
+  home.MakeDir("taglines");
+  home.MakeDir("mail");
+  home.Write("taglines/kitchen.tag", "Carpe diem.\n");
+  home.WriteConfig({EntryRecord("Kitchen", "~/taglines/kitchen.tag", 1)}, "taglines/QUIP.CFG");
+  home.Write("taglines/kept.tag", "Old one\n");
+  home.Write("mail/saved.txt", "Nice one:\n... New one\n");
+  home.Write("msg.txt", "Hello\n");
+  ASSERT_EQ(symlink(GetParam().Binary, home.File(Cat("bin/", GetParam().Name)).c_str()), 0);
+  std::vector<std::string> commands;
+  std::vector<std::string> rows = LinuxExampleRows(GetParam().Name);
+  for (std::size_t i = 2; i < rows.size(); i += 2) commands.push_back(rows[i]);
+  ASSERT_EQ(commands.size(), 3u);
+  RunOptions options;
+  options.Cwd = home.Path;
+  options.PathVariable = Cat(home.File("bin"), ":/usr/bin:/bin");
+  options.ExtraEnv = {Cat("HOME=", home.Path)};
+  std::vector<RunResult> runs;
+  for (const std::string& command : commands) {
+    runs.push_back(RunProcess("/bin/sh", {"-c", command}, options));
+    EXPECT_EQ(runs.back().Status, 0) << command << runs.back().Err;
+  }
+  const std::string tagged = TextLines({"... Carpe diem.", GetParam().Credit}, "\n");
+  EXPECT_EQ(home.Read("msg.txt"), "Hello\n" + tagged);
+  EXPECT_EQ(runs[1].Out, tagged);
+  EXPECT_EQ(home.Read("taglines/kept.tag"), "Old one\nNew one\n");
 }
 
 TEST_P(LongOptions, VersionWritesTheBannerOnly) {

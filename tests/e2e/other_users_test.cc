@@ -196,7 +196,7 @@ TEST_P(OtherUsers, LinksInStickyDirectoriesAreFollowedOnlyAsTheKernelWould) {
       EXPECT_EQ(run.Status, 0) << run.Out << run.Err;
       EXPECT_EQ(ReadFileBytes(target), EntryRecord("A", "a.tag", 2));
     } else {
-      ExpectRuntimeError(GetParam(), run, 5, std::nullopt);
+      ExpectRuntimeError(GetParam(), run, 5, std::nullopt, Cat(link, ": Permission denied"));
       EXPECT_FALSE(dir.Exists(Cat("rootonly/new", number)));
     }
     EXPECT_EQ(LinkTarget(link), target);
@@ -266,7 +266,8 @@ TEST_P(OtherUsers, NamesSwappedWhileTheyAreWalkedGiveTheWalksOwnErrors) {
   AsOtherUser({"/bin/mkdir", stk + "/d"});
   AsOtherUser({"/bin/ln", "-s", rootOnly, stk + "/e"});
   std::string att = OtherUsersDir("att");
-  dir.Write("att/QUIP.CFG", "the other user's own file\n");
+  // Compiled configurations both, which /C may write over.
+  dir.Write("att/QUIP.CFG", EntryRecord("A", "a.tag", 9));
   chown((att + "/QUIP.CFG").c_str(), kOther, kOther);
   AsOtherUser({"/bin/ln", "-s", "real.cfg", att + "/alt"});
   const std::string changed = "was changed by someone else during the update";
@@ -360,7 +361,7 @@ TEST_P(OtherUsers, PlantedFifosAndFilesAreRefusedToARunThatMayCreate) {
     if (!c.Refused) {
       EXPECT_EQ(run.Status, 0) << run.Out << run.Err;
     } else if (compiles) {
-      ExpectRuntimeError(GetParam(), run, 5, std::nullopt);
+      ExpectRuntimeError(GetParam(), run, 5, std::nullopt, Cat(file, ": Permission denied"));
     } else {
       EXPECT_EQ(run.Status, 255);
       EXPECT_TRUE(run.Out.find("could not open") != std::string::npos) << run.Out;
@@ -391,7 +392,8 @@ TEST_P(OtherUsers, LinkLoopsAndOverlongChainsAreError40) {
   for (const std::string& name : links) {
     RunResult run = dir.Run(GetParam(), {"/C", "q.txt", name});
     SCOPED_TRACE(name);
-    ExpectRuntimeError(GetParam(), run, 40, std::nullopt);
+    ExpectRuntimeError(GetParam(), run, 40, std::nullopt,
+                       Cat(name, ": Too many levels of symbolic links"));
   }
   for (const char* name : {"QUIP.CFG", "a", "b", "c", "l0", "l40"})
     EXPECT_TRUE(IsLink(dir.File(name))) << name;

@@ -125,11 +125,17 @@ TEST_P(Output, AppendedLinesFollowTheMessageAsItEnds) {
 }
 
 TEST_P(Output, AMessageIsTaggedOnce) {
-  // A message that ends (line ends aside) with a credit line of either
-  // program, or with one and a line after it, already holds a tagline: a
-  // hook run again on it appends nothing.
+  // A message that ends with a credit line of either program, or with one
+  // and a line after it (the tagline after a /CL1 credit line), already
+  // holds a tagline, also behind the lines readers and boards add after a
+  // message: blank lines, tearlines, origin, SEEN-BY and kludge lines. A
+  // hook run again on it draws nothing, shows nothing and appends nothing.
   const std::string dos = kQuip.Credit, os2 = kQuip2.Credit;
   const std::string warning = "WARNING: output file \"msg.txt\" already holds a tagline";
+  // The offline reader's re-edited reply: a line of one blank and its
+  // tearline after our credit line.
+  const std::string reader =
+      Cat("Hello\r\n... Old one.\r\n", dos, "\r\n \r\n--- MultiMail/Linux v0.52");
   struct Case {
     const char* What;
     std::string Message;
@@ -143,22 +149,52 @@ TEST_P(Output, AMessageIsTaggedOnce) {
       {"no final line end", "Hello\n" + dos, true},
       // Left as it is: not even the end-of-file mark is cut away.
       {"an end-of-file mark after it", TextLines({"Hello", dos}) + "\x1a junk", true},
+      {"the offline reader's tail", reader, true},
+      {"the offline reader's tail with its line end", reader + "\r\n", true},
+      {"the offline reader's tail in LF",
+       TextLines({"Hello", dos, " ", "--- MultiMail/Linux"}, "\n"), true},
+      {"a bare tearline and tabs", TextLines({"Hello", "Old one.", dos, "\t ", "---"}), true},
+      {"after a /CL1 credit line, a board's lines",
+       TextLines({"Hello", dos, "Old one.", "---", " * Origin: The Board (1:105/42)",
+                  "SEEN-BY: 105/42 105/43", "\x01PATH: 105/42"}),
+       true},
       {"two lines after it", TextLines({"Hello", dos, "Old one.", "P.S."}), false},
       {"a credit line inside a line", TextLines({"Hello", "see " + dos}), false},
       {"no credit line", TextLines({"Hello", "Old one."}), false},
+      {"a tearline only", TextLines({"Hello", "Old one.", "--- MultiMail/Linux v0.52"}), false},
+      // Only lines of those forms are passed over: after a credit line and
+      // a tagline, any other line is the message's own.
+      {"a tearline after them", TextLines({"Hello", dos, "Old one.", "--- x"}), true},
+      {"four dashes", TextLines({"Hello", dos, "Old one.", "----"}), false},
+      {"a tearline without its blank", TextLines({"Hello", dos, "Old one.", "---x"}), false},
+      {"an origin without its leading blank", TextLines({"Hello", dos, "Old one.", "* Origin: x"}),
+       false},
+      {"a line that only looks like a kludge", TextLines({"Hello", dos, "Old one.", "^APATH: 1"}),
+       false},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
     Prepare("Carpe diem.", c.Message);
     RunResult run = dir.Run(GetParam(), {"/O", "msg.txt"});
-    EXPECT_EQ(run.Status, 0) << c.What;
+    EXPECT_EQ(run.Status, 0);
     if (c.Tagged) {
-      EXPECT_EQ(run.Out, Screen(GetParam(), {"Carpe diem.", warning})) << c.What;
-      EXPECT_EQ(dir.Read("msg.txt"), c.Message) << c.What;
+      EXPECT_EQ(run.Out, Screen(GetParam(), {warning}));
+      EXPECT_EQ(dir.Read("msg.txt"), c.Message);
     } else {
-      EXPECT_EQ(run.Out, Screen(GetParam(), {"Carpe diem."})) << c.What;
-      EXPECT_EQ(dir.Read("msg.txt"), c.Message + TextLines({"Carpe diem.", Credit()})) << c.What;
+      EXPECT_EQ(run.Out, Screen(GetParam(), {"Carpe diem."}));
+      std::string before = c.Message.ends_with("\n") ? c.Message : c.Message + "\r\n";
+      EXPECT_EQ(dir.Read("msg.txt"), before + TextLines({"Carpe diem.", Credit()})) << c.What;
     }
   }
+
+  // With /D too only the warning follows the configuration's line.
+  Prepare("Carpe diem.", reader);
+  RunResult debug = dir.Run(GetParam(), {"/D", "/O", "msg.txt"});
+  EXPECT_EQ(debug.Status, 0);
+  EXPECT_EQ(
+      debug.Out,
+      Screen(GetParam(), {"DEBUG: Using config file " + dir.ConfigFoundHere(GetParam()), warning}));
+  EXPECT_EQ(dir.Read("msg.txt"), reader);
 
   // A second run in each credit mode: tagged once, except without a credit
   // line, which nothing marks.
@@ -172,7 +208,7 @@ TEST_P(Output, AMessageIsTaggedOnce) {
       EXPECT_EQ(dir.Read("msg.txt"), once + "Carpe diem.\n") << mode;
     } else {
       EXPECT_EQ(dir.Read("msg.txt"), once) << mode;
-      EXPECT_EQ(again.Out, Screen(GetParam(), {"Carpe diem.", warning})) << mode;
+      EXPECT_EQ(again.Out, Screen(GetParam(), {warning})) << mode;
     }
   }
 }

@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "e2e/choice_fixture.h"
 #include "e2e/e2e_fixture.h"
 #include "e2e/fault_fixture.h"
 
@@ -292,30 +293,33 @@ struct HeldLock {
 // A run that finds a lock held tries again after a pause, and pauses for
 // nothing else; so a run that has the locked file open and pauses was
 // refused the lock and waits. A console line printed before the open would
-// not do: the run could still be on its way to its first try. Once the sign
-// is seen the lock is given up, and the run must go on.
-void ReleaseOnceWaiting(const RunningChild& child, void* data) {
-  auto* held = static_cast<HeldLock*>(data);
+// not do: the run could still be on its way to its first try. False when
+// the run ended first, or after 30 seconds.
+bool WaitsForTheLockOn(const RunningChild& child, const std::string& path) {
   struct stat locked = {};
-  stat(held->Locked.c_str(), &locked);
+  stat(path.c_str(), &locked);
   struct timespec start;
   clock_gettime(CLOCK_MONOTONIC, &start);
   for (;;) {
     siginfo_t info = {};
     if (waitid(P_PID, static_cast<id_t>(child.Pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
         info.si_pid != 0)
-      break;
-    if (HasOpen(child.Pid, locked) && IsPausing(child.Pid)) {
-      held->Waited = true;
-      held->ChangedWhileHeld = ReadFileBytes(held->Changed);
-      break;
-    }
+      return false;
+    if (HasOpen(child.Pid, locked) && IsPausing(child.Pid)) return true;
     struct timespec now;
     clock_gettime(CLOCK_MONOTONIC, &now);
-    if (now.tv_sec - start.tv_sec > 30) break;
+    if (now.tv_sec - start.tv_sec > 30) return false;
     struct timespec pause = {0, 200000};
     nanosleep(&pause, nullptr);
   }
+}
+
+// Once the run waits for the lock, the lock is given up, and the run must
+// go on.
+void ReleaseOnceWaiting(const RunningChild& child, void* data) {
+  auto* held = static_cast<HeldLock*>(data);
+  held->Waited = WaitsForTheLockOn(child, held->Locked);
+  if (held->Waited) held->ChangedWhileHeld = ReadFileBytes(held->Changed);
   close(held->Fd);
 }
 
@@ -425,6 +429,71 @@ TEST_P(Overlap, ADrawIsNotHeldUpWhileAnUpdateCounts) {
     EXPECT_EQ(dir.Read("msg.txt"), "Hello\r\nCarpe diem.\r\n");
     EXPECT_EQ(update.Status, 0) << update.Out << update.Err;
     EXPECT_EQ(dir.Read("QUIP.CFG"), fresh);
+  }
+}
+
+// Runs held at the lock of the cache of recent taglines, which the test
+// holds, until every one of them waits there.
+struct HeldAtTheCache {
+  std::string Locked;
+  std::latch* AllWaiting = nullptr;
+  int* LockFd = nullptr;
+  bool Releases = false;  // this run's thread gives the lock up
+  bool Waited = false;
+};
+
+void ReleaseOnceAllWait(const RunningChild& child, void* data) {
+  auto* held = static_cast<HeldAtTheCache*>(data);
+  held->Waited = WaitsForTheLockOn(child, held->Locked);
+  held->AllWaiting->arrive_and_wait();
+  if (held->Releases) close(*held->LockFd);
+}
+
+TEST_P(Overlap, FreshRunsAtOnceLoseNoRecentTagline) {
+  // 20 draws with --fresh wait for the lock of the cache, which the test
+  // holds: a plain draw before it reads the cache, a draw with --match
+  // once it has read it and drawn. Once all wait, they take the lock one
+  // after the other, and each adds its line to what the one before wrote:
+  // 20 lines with room for 100, the newest 10 with room for 10.
+  constexpr int kRuns = 20;
+  std::vector<std::string> taglines;
+  for (int i = 100; i < 140; ++i) taglines.push_back(Cat("tagline ", std::to_string(i)));
+  dir.OneSet(TextLines(taglines), static_cast<std::int32_t>(taglines.size()));
+  dir.MakeDir("state/quipsmith");
+  const std::string cache = dir.Write("state/quipsmith/recent", "");
+  for (auto [room, matching] : {std::pair{100, false}, {10, false}, {100, true}, {10, true}}) {
+    SCOPED_TRACE(Cat(std::to_string(room), matching ? " --match" : ""));
+    dir.Write("state/quipsmith/recent", "");
+    int lockFd = TakeLock(cache, kWriting);
+    ASSERT_GE(lockFd, 0);
+    std::latch allWaiting(kRuns);
+    std::vector<HeldAtTheCache> held(kRuns);
+    std::vector<RunResult> runs(kRuns);
+    RunAtOnce(kRuns, [&](int i) {
+      held[i] = {cache, &allWaiting, &lockFd, i == 0, false};
+      RunOptions options;
+      options.ExtraEnv = {Cat("XDG_STATE_HOME=", dir.File("state"))};
+      options.WhileRunning = ReleaseOnceAllWait;
+      options.WhileRunningData = &held[i];
+      std::vector<std::string> args = {"--fresh", std::to_string(room)};
+      if (matching) args.insert(args.end(), {"--match", "TAGLINE"});
+      runs[i] = dir.Run(GetParam(), args, options);
+    });
+    std::multiset<std::string> shown;
+    for (int i = 0; i < kRuns; ++i) {
+      EXPECT_TRUE(held[i].Waited) << i;
+      shown.insert(choice::CacheLine(choice::Shown(GetParam(), runs[i])));
+    }
+    std::string written = dir.Read("state/quipsmith/recent");
+    std::multiset<std::string> lines;
+    for (std::size_t at = 0; at < written.size(); at += 17) lines.insert(written.substr(at, 17));
+    EXPECT_EQ(written.size(), 17u * std::min(room, kRuns)) << written;
+    if (room >= kRuns) {
+      EXPECT_EQ(lines, shown);
+    } else {
+      EXPECT_TRUE(std::includes(shown.begin(), shown.end(), lines.begin(), lines.end()));
+    }
+    EXPECT_TRUE(StrayNewFiles(dir.File("state/quipsmith")).empty());
   }
 }
 

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <regex>
 #include <set>
 
@@ -193,8 +194,12 @@ TEST_P(PosixMapping, ByteZeroInAStoredNameNamesNoFile) {
     dir.WriteConfig({EntryRecord("Tags", stored, 1)});
     RunResult run = dir.Run(GetParam(), {});
     EXPECT_EQ(run.Status, 255);
+    // The name as stored, its byte 0 shown as a blank.
+    std::string shown(stored);
+    std::replace(shown.begin(), shown.end(), '\0', ' ');
     EXPECT_EQ(run.Out, Screen(GetParam(),
-                              {ErrorLine("config does not have enough valid tagline filenames")}));
+                              {MissingFileLine(shown),
+                               ErrorLine("config does not have enough valid tagline filenames")}));
   }
 }
 
@@ -268,7 +273,8 @@ TEST_P(PosixMapping, ColoursAreResetBeforeARuntimeErrorLine) {
   options.Unprivileged = true;
   RunResult run = dir.Run(GetParam(), {"/P"}, options);
   ExpectRuntimeError(GetParam(), run, 5,
-                     "\x1b[0;94m" + std::string(GetParam().Banner) + "\r\n\x1b[0m", "\r\n");
+                     "\x1b[0;94m" + std::string(GetParam().Banner) + "\r\n\x1b[0m",
+                     "tags.txt: Permission denied", "\r\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Both, PosixMapping, testing::Values(kQuip, kQuip2), IdentityName());

@@ -124,9 +124,14 @@ TEST_P(Quiet, ErrorLinesGoToStandardErrorWithTheirStatus) {
       {{"-q", "/AT"}, ErrorLine("/AT not supported in this version"), 255},
       {{"-q", "/U", "none.cfg"}, ErrorLine("can not find file for update"), 255},
       {{"-q", "/AC", "gone.cfg"},
-       ErrorLine("config does not have enough valid tagline filenames"),
+       Cat(MissingFileLine("gone.tag"), "\n",
+           ErrorLine("config does not have enough valid tagline filenames")),
        255},
-      {{"-q", "/AC", "sets.cfg", "/M", "/O", "adir"}, ErrorLine("could not open output file"), 255},
+      {{"-q", "/AC", "sets.cfg", "/M", "/O", "adir"},
+       // and the line that says why
+       Cat(ErrorLine("could not open output file"), "\n", GetParam().Name,
+           ": adir: Is a directory"),
+       255},
       {{"-q", "/C", "sets.cfg", "new.cfg"},
        ErrorLine("text config \"sets.cfg\" is a compiled config, not a text config"),
        255},
@@ -151,7 +156,7 @@ TEST_P(Quiet, RuntimeErrorLineGoesToStandardError) {
   RunResult run = Run({"/U", "QUIP.CFG", "-q"});
   EXPECT_EQ(run.Status, 2);
   EXPECT_EQ(run.Out, "");
-  EXPECT_TRUE(std::regex_match(run.Err, RuntimeErrorPattern(GetParam(), 2))) << run.Err;
+  ExpectErrorStreamRuntimeError(GetParam(), run.Err, 2, "gone.tag: No such file or directory");
   EXPECT_EQ(Dir.Read("QUIP.CFG"), EntryRecord("Gone", "gone.tag", 1));
 }
 

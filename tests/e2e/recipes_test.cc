@@ -112,6 +112,14 @@ TEST_P(Recipes, OfflineReaderHookEndsTheReplyAndWaitsWhenItFails) {
   EXPECT_EQ(again.Status, 0);
   EXPECT_EQ(dir.Read("REPLY.MSG"), reply + "\n" + Tagged());
 
+  // Edited once more, the reader has put a line of one blank and its
+  // tearline after the credit line, without a final line end: still tagged.
+  const std::string tearline = " \n--- MultiMail/Linux v0.52";
+  RunResult reread = Run({hook, "REPLY.MSG"}, {editor, Cat("EDIT_TEXT=", tearline)});
+  EXPECT_EQ(reread.Status, 0);
+  EXPECT_EQ(reread.Err, "WARNING: output file \"REPLY.MSG\" already holds a tagline\n");
+  EXPECT_EQ(dir.Read("REPLY.MSG"), reply + "\n" + Tagged() + tearline);
+
   // A tagline run that fails (a set of empty lines): the hook says so and
   // waits for a key on the terminal before the reader repaints.
   dir.Write("home/taglines/kitchen.tag", "\n\n");

@@ -47,8 +47,8 @@ class Replace : public testing::TestWithParam<ProgramIdentity> {
     return dir.Run(GetParam(), args, std::move(options));
   }
 
-  void ExpectRuntimeError(const RunResult& run, int number) const {
-    ::ExpectRuntimeError(GetParam(), run, number, std::nullopt);
+  void ExpectRuntimeError(const RunResult& run, int number, std::string_view failure) const {
+    ::ExpectRuntimeError(GetParam(), run, number, std::nullopt, failure);
   }
 
   static struct stat Stat(const std::string& path) {
@@ -69,7 +69,7 @@ TEST_P(Replace, WriteFailingPartWayLeavesOldConfigAndNoStrayFile) {
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"/U", "QUIP.CFG"}, {"/C", "quip.txt", "QUIP.CFG"}}) {
     RunResult run = Run(args, limited);
-    ExpectRuntimeError(run, 101);
+    ExpectRuntimeError(run, 101, "QUIP.CFG: File too large");
     EXPECT_EQ(dir.Read("QUIP.CFG"), old) << args[0];
     EXPECT_EQ(NamesIn(dir.Path), before) << args[0];
   }
@@ -160,7 +160,7 @@ TEST_P(Replace, FileTheUserMayNotWriteEndsWithError5) {
   RunOptions nobody;
   nobody.Unprivileged = true;
   RunResult run = Run({"/U", "QUIP.CFG"}, nobody);
-  ExpectRuntimeError(run, 5);
+  ExpectRuntimeError(run, 5, "QUIP.CFG: Permission denied");
   EXPECT_EQ(dir.Read("QUIP.CFG"), StaleConfig());
   EXPECT_EQ(NamesIn(dir.Path).size(), 5u);
 }
@@ -281,7 +281,7 @@ TEST_P(Replace, FifoIsWrittenDirectly) {
   options.TimeoutSeconds = 5;
   RunResult run = Run({"/C", "quip.txt", "pipe.cfg"}, options);
   EXPECT_FALSE(run.TimedOut);
-  ExpectRuntimeError(run, 6);
+  ExpectRuntimeError(run, 6, "pipe.cfg: No such device or address");
 }
 
 TEST_P(Replace, DevStdoutOntoAPipeIsWrittenDirectly) {

@@ -54,17 +54,51 @@ TEST_P(Selection, FileOfEmptyLinesFails) {
 }
 
 TEST_P(Selection, NoExistingTaglineFileFails) {
-  // A missing file, an empty name and a directory all count as missing.
+  // A missing file, an empty name and a directory all count as missing,
+  // and each is named once, in the order the draws meet them (each is met
+  // among the 50 but with a chance of (2/3)^50), before the error line.
   RunDir dir;
   dir.MakeDir("adir");
   dir.WriteConfig({EntryRecord("Gone", "gone.txt", 1), EntryRecord("Empty", "", 1),
-                   EntryRecord("Dir", "adir", 1)});
+                   EntryRecord("Dir", "adir", 1), EntryRecord("Gone again", "gone.txt", 1)});
   RunResult run = dir.Run(GetParam(), {"/D", "/M", "/O", "msg.txt"});
   EXPECT_EQ(run.Status, 255);
-  EXPECT_EQ(run.Out,
-            Screen(GetParam(), {"DEBUG: Using config file " + dir.ConfigFoundHere(GetParam()),
-                                ErrorLine(kNoFiles)}));
+  const std::string head =
+      Screen(GetParam(), {"DEBUG: Using config file " + dir.ConfigFoundHere(GetParam())});
+  const std::string tail = ErrorLine(kNoFiles) + "\n";
+  ASSERT_TRUE(run.Out.starts_with(head) && run.Out.ends_with(tail)) << run.Out;
+  EXPECT_EQ(SortedLines(run.Out.substr(head.size(), run.Out.size() - head.size() - tail.size())),
+            (std::vector<std::string>{MissingFileLine(""), MissingFileLine("adir"),
+                                      MissingFileLine("gone.txt")}));
   EXPECT_FALSE(dir.Exists("msg.txt"));
+}
+
+TEST_P(Selection, AMissingFileIsNamedBeforeTheTagline) {
+  // Of two sets the missing one is met first in about half of all runs:
+  // named once then, however often it is drawn, and not at all otherwise.
+  // With --quiet the warning goes to standard error.
+  RunDir dir;
+  dir.Write("tags.txt", "Carpe diem.\r\n");
+  dir.WriteConfig({EntryRecord("Moved", "moved/old.tag", 1), EntryRecord("Tags", "tags.txt", 1)});
+  const std::string warning = MissingFileLine("moved/old.tag");
+  const std::string plain = Screen(GetParam(), {"Carpe diem."});
+  const std::string warned = Screen(GetParam(), {warning, "Carpe diem."});
+  std::set<std::string> seen;
+  for (int i = 0; i < 24; ++i) {
+    RunResult run = dir.Run(GetParam(), {"/P"});
+    ASSERT_EQ(run.Status, 0);
+    EXPECT_TRUE(run.Out == plain || run.Out == warned) << run.Out;
+    seen.insert(run.Out);
+    RunResult quiet = dir.Run(GetParam(), {"-q", "/P"});
+    ASSERT_EQ(quiet.Status, 0);
+    EXPECT_EQ(quiet.Out, "");
+    EXPECT_TRUE(quiet.Err.empty() || quiet.Err == warning + "\n") << quiet.Err;
+    // A seed of its own for the next run: QUIP's clock counts hundredths.
+    struct timespec pause = {0, 10000000};
+    nanosleep(&pause, nullptr);
+  }
+  // Each kind of run is missing with a chance of 2^-24.
+  EXPECT_EQ(seen.size(), 2u);
 }
 
 TEST_P(Selection, OnlyLinesUpToTheQuantityAreChosen) {
@@ -172,7 +206,7 @@ TEST_P(Selection, UnreadableTaglineFileEndsWithRuntimeError5) {
   RunOptions options;
   options.Unprivileged = true;
   RunResult run = dir.Run(GetParam(), {"/M", "/O", "msg.txt"}, options);
-  ExpectRuntimeError(GetParam(), run, 5, Screen(GetParam(), {}));
+  ExpectRuntimeError(GetParam(), run, 5, Screen(GetParam(), {}), "tags.txt: Permission denied");
   EXPECT_FALSE(dir.Exists("msg.txt"));
 }
 

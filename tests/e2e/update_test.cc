@@ -149,7 +149,8 @@ TEST_P(Update, MissingTaglineFileIsARuntimeErrorAndChangesNothing) {
   RunResult run = Run({"/U", "QUIP.CFG"});
   ExpectRuntimeError(GetParam(), run, 2,
                      Cat(Banner(), UpdatingLine("QUIP.CFG"), Progress("First"), Change("First", 2),
-                         Progress("Missing")));
+                         Progress("Missing")),
+                     "missing.tag: No such file or directory");
   EXPECT_EQ(Dir.Read("QUIP.CFG"), config);
 }
 
@@ -163,7 +164,8 @@ TEST_P(Update, EmptyFileNameIsARuntimeErrorAndReadsNoInput) {
   RunResult run = Run({"/U", "QUIP.CFG"}, options);
   ExpectRuntimeError(
       GetParam(), run, 2,
-      Cat(Banner(), UpdatingLine("QUIP.CFG"), Progress("First"), Progress("No file")));
+      Cat(Banner(), UpdatingLine("QUIP.CFG"), Progress("First"), Progress("No file")),
+      "No such file or directory");
   EXPECT_EQ(Dir.Read("QUIP.CFG"), config);
 
   // On a terminal a read of standard input would wait for more lines.
@@ -172,8 +174,10 @@ TEST_P(Update, EmptyFileNameIsARuntimeErrorAndReadsNoInput) {
   run = Run({"/U", "QUIP.CFG"}, options);
   EXPECT_FALSE(run.TimedOut);
   EXPECT_EQ(run.Status, 2);
-  if (!GetParam().IsDos) {
-    EXPECT_TRUE(std::regex_match(run.Err, RuntimeErrorPattern(GetParam(), 2))) << run.Err;
+  if (GetParam().IsDos) {
+    EXPECT_EQ(run.Err, FailureLine(GetParam().Name, "No such file or directory"));
+  } else {
+    ExpectErrorStreamRuntimeError(GetParam(), run.Err, 2, "No such file or directory");
   }
   EXPECT_EQ(Dir.Read("QUIP.CFG"), config);
 }

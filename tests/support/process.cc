@@ -54,9 +54,10 @@ void MakeExecVectors(const std::string& program, const std::vector<std::string>&
   exec->Envp.push_back(nullptr);
 }
 
-void StartChild(const ExecVectors& exec, const RunOptions& options, int inFd, int outFd,
-                int errFd) {
-  if (options.Terminal) setsid();
+void StartChild(const ExecVectors& exec, const RunOptions& options, int inFd, int outFd, int errFd,
+                int controlling) {
+  if (options.Terminal || controlling >= 0 || options.NoControllingTerminal) setsid();
+  if (controlling >= 0) ioctl(controlling, TIOCSCTTY, 0);
   dup2(inFd, 0);
   dup2(outFd, 1);
   dup2(errFd, 2);
@@ -99,6 +100,50 @@ double Now() {
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
 }
 
+// Appends what the terminal holds now to the log; false when it held
+// nothing.
+bool ReadTerminal(int master, TerminalLog* log) {
+  char buffer[4096];
+  ssize_t n = read(master, buffer, sizeof buffer);
+  if (n > 0) log->Bytes.append(buffer, static_cast<std::size_t>(n));
+  return n > 0;
+}
+
+bool SameModes(const struct termios& a, const struct termios& b) {
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+         a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+}
+
+// The controlling terminal of a child: the test holds its slave side open
+// too for the whole run, so that its master side never reports a hang-up
+// between the child's closing its descriptor and opening /dev/tty.
+struct ControllingTerminal {
+  int Master = -1;
+  int Slave = -1;
+  struct termios Before = {};
+  TerminalLog Log;
+};
+
+bool OpenControllingTerminal(ControllingTerminal* terminal) {
+  struct winsize size = {24, 80, 0, 0};
+  if (openpty(&terminal->Master, &terminal->Slave, nullptr, nullptr, &size) != 0) return false;
+  fcntl(terminal->Master, F_SETFD, FD_CLOEXEC);
+  fcntl(terminal->Master, F_SETFL, fcntl(terminal->Master, F_GETFL) | O_NONBLOCK);
+  return tcgetattr(terminal->Master, &terminal->Before) == 0;
+}
+
+// Once the child has ended: the last bytes it wrote, and its modes.
+void CloseControllingTerminal(ControllingTerminal* terminal, RunResult* result) {
+  struct termios after = {};
+  result->TerminalModesKept =
+      tcgetattr(terminal->Master, &after) == 0 && SameModes(terminal->Before, after);
+  while (ReadTerminal(terminal->Master, &terminal->Log)) {
+  }
+  result->TerminalOut = terminal->Log.Bytes;
+  close(terminal->Slave);
+  close(terminal->Master);
+}
+
 }  // namespace
 
 RunResult RunProcess(const std::string& program, const std::vector<std::string>& args,
@@ -115,6 +160,8 @@ RunResult RunProcess(const std::string& program, const std::vector<std::string>&
   } else if (pipe2(outPipe, O_CLOEXEC) != 0) {
     return result;
   }
+  ControllingTerminal controlling;
+  if (options.ControllingTerminal && !OpenControllingTerminal(&controlling)) return result;
   RunningChild child;
   std::size_t filler = 0;
   if (options.OutputRoom >= 0 && !options.Terminal) {
@@ -130,7 +177,7 @@ RunResult RunProcess(const std::string& program, const std::vector<std::string>&
   }
   int childIn = options.Terminal ? slave : inFile >= 0 ? inFile : inPipe[0];
   pid_t pid = fork();
-  if (pid == 0) StartChild(exec, options, childIn, outPipe[1], errPipe[1]);
+  if (pid == 0) StartChild(exec, options, childIn, outPipe[1], errPipe[1], controlling.Slave);
   if (inFile >= 0) close(inFile);
   close(inPipe[0]);
   close(outPipe[1]);
@@ -149,10 +196,15 @@ RunResult RunProcess(const std::string& program, const std::vector<std::string>&
   close(inPipe[1]);
   child.Pid = pid;
   child.OutFd = outPipe[0];
+  child.TerminalFd = controlling.Master;
+  child.Terminal = &controlling.Log;
   if (options.WhileRunning != nullptr) options.WhileRunning(child, options.WhileRunningData);
 
   double deadline = Now() + options.TimeoutSeconds;
-  struct pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
+  // The controlling terminal is read too, so that the child never waits to
+  // write to it; the run is over when its standard output and error close.
+  struct pollfd fds[3] = {
+      {outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}, {controlling.Master, POLLIN, 0}};
   std::string* sinks[2] = {&result.Out, &result.Err};
   int open = 2;
   while (open > 0) {
@@ -162,7 +214,9 @@ RunResult RunProcess(const std::string& program, const std::vector<std::string>&
       kill(pid, SIGKILL);
       break;
     }
-    if (poll(fds, 2, left) < 0 && errno != EINTR) break;
+    if (poll(fds, controlling.Master >= 0 ? 3 : 2, left) < 0 && errno != EINTR) break;
+    if (controlling.Master >= 0 && fds[2].revents != 0)
+      ReadTerminal(controlling.Master, &controlling.Log);
     for (int i = 0; i < 2; ++i) {
       if (fds[i].fd < 0 || fds[i].revents == 0) continue;
       char buffer[65536];
@@ -177,8 +231,9 @@ RunResult RunProcess(const std::string& program, const std::vector<std::string>&
       }
     }
   }
-  for (auto& fd : fds)
-    if (fd.fd >= 0) close(fd.fd);
+  // The controlling terminal is read and closed once the child has ended.
+  for (int i = 0; i < 2; ++i)
+    if (fds[i].fd >= 0) close(fds[i].fd);
   result.Out.erase(0, std::min(filler, result.Out.size()));
   int status = 0;
   waitpid(pid, &status, 0);
@@ -187,7 +242,36 @@ RunResult RunProcess(const std::string& program, const std::vector<std::string>&
   } else if (WIFSIGNALED(status)) {
     result.Signal = WTERMSIG(status);
   }
+  if (controlling.Master >= 0) CloseControllingTerminal(&controlling, &result);
   return result;
+}
+
+bool WaitForTerminal(const RunningChild& child, const std::string& text, int seconds) {
+  TerminalLog* log = child.Terminal;
+  double deadline = Now() + seconds;
+  for (;;) {
+    std::size_t at = log->Bytes.find(text, log->Seen);
+    if (at != std::string::npos) {
+      log->Seen = at + text.size();
+      return true;
+    }
+    int left = static_cast<int>((deadline - Now()) * 1000);
+    if (left <= 0) return false;
+    struct pollfd wait = {child.TerminalFd, POLLIN, 0};
+    // Woken every 100 ms to see whether the child has ended meanwhile.
+    if (poll(&wait, 1, left < 100 ? left : 100) > 0) {
+      ReadTerminal(child.TerminalFd, log);
+      continue;
+    }
+    siginfo_t info = {};
+    if (waitid(P_PID, static_cast<id_t>(child.Pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+        info.si_pid != 0)
+      return false;
+  }
+}
+
+void TypeOnTerminal(const RunningChild& child, const std::string& keys) {
+  (void)!write(child.TerminalFd, keys.data(), keys.size());
 }
 
 bool WaitUntilOutputIsFull(const RunningChild& child, int seconds) {

@@ -5,11 +5,20 @@
 #include <string>
 #include <vector>
 
+/// What the child wrote to its controlling terminal (ControllingTerminal),
+/// and how far WaitForTerminal has looked at it.
+struct TerminalLog {
+  std::string Bytes;
+  std::size_t Seen = 0;
+};
+
 /// What a test's WhileRunning gets to know of the child.
 struct RunningChild {
   int Pid = -1;
   int OutFd = -1;           // the read end of its standard output (not a terminal)
   std::size_t OutFull = 0;  // with OutputRoom: the bytes in the pipe once the room is used
+  int TerminalFd = -1;      // with ControllingTerminal: the terminal's master side
+  TerminalLog* Terminal = nullptr;
 };
 
 struct RunOptions {
@@ -20,6 +29,14 @@ struct RunOptions {
   std::string Stdin;                           // bytes on standard input (else /dev/null)
   std::string StdinFile;  // standard input opened from this file, as a shell's "<" does
   bool Terminal = false;  // standard output (and input) on a pseudo-terminal
+  // A pseudo-terminal is the child's controlling terminal (/dev/tty) and
+  // nothing else: standard input, output and error stay pipes, as for an
+  // editor's hook. WhileRunning reads and types on it (WaitForTerminal,
+  // TypeOnTerminal).
+  bool ControllingTerminal = false;
+  // The child in a session of its own without a controlling terminal, as a
+  // job started by cron or a service has none, wherever the test runs.
+  bool NoControllingTerminal = false;
   // Run as uid/gid 65534 (nobody), from a copy of the program in a
   // directory of its own that everyone may enter, wherever the build lies.
   bool Unprivileged = false;
@@ -41,6 +58,10 @@ struct RunResult {
   bool TimedOut = false;
   std::string Out;  // standard output (the terminal's bytes with Terminal)
   std::string Err;  // standard error
+  // With ControllingTerminal: what the child wrote to the terminal, and
+  // whether its modes were at the end as they were before the child ran.
+  std::string TerminalOut;
+  bool TerminalModesKept = false;
 };
 
 RunResult RunProcess(const std::string& program, const std::vector<std::string>& args,
@@ -50,6 +71,14 @@ RunResult RunProcess(const std::string& program, const std::vector<std::string>&
 /// until the child has used up its room and its next write would wait.
 /// False when the child has ended first, or after `seconds`.
 bool WaitUntilOutputIsFull(const RunningChild& child, int seconds = 30);
+
+/// Reads what the child writes to its controlling terminal until `text`
+/// comes, after what earlier waits found; false when the child has ended
+/// first, or after `seconds`.
+bool WaitForTerminal(const RunningChild& child, const std::string& text, int seconds = 30);
+
+/// Sends bytes to the child's controlling terminal, as keys typed there.
+void TypeOnTerminal(const RunningChild& child, const std::string& keys);
 
 /// A copy of `program` that uid 65534 can execute: in a directory this test
 /// process makes for it (mode 0755), removed when the process ends.

@@ -23,6 +23,12 @@ struct Outcome {
   CommandKind Kind = CommandKind::None;
   int HelpScreen = 0;
   std::size_t Position = 0;
+  // The options of the draw.
+  std::vector<std::string> Sets;
+  std::vector<std::string> Matches;
+  bool Fair = false, Pick = false, List = false;
+  long MaxLength = -1;  // -1: not given
+  long Fresh = -1;
 };
 
 std::string Describe(const Args& args) {
@@ -47,9 +53,17 @@ void ExpectDecodes(const Args& args, const Outcome& want) {
     EXPECT_EQ(got.HelpScreen, want.HelpScreen);
   }
   if (want.Kind == CommandKind::Compile || want.Kind == CommandKind::Update ||
-      want.Kind == CommandKind::Collect) {
+      want.Kind == CommandKind::Collect || want.Kind == CommandKind::RefuseValue) {
     EXPECT_EQ(got.Position, want.Position);
   }
+  const ChoiceSettings& choice = settings.Choice;
+  EXPECT_EQ(choice.Sets, want.Sets);
+  EXPECT_EQ(choice.Matches, want.Matches);
+  EXPECT_EQ(choice.Fair, want.Fair);
+  EXPECT_EQ(choice.Pick, want.Pick);
+  EXPECT_EQ(choice.List, want.List);
+  EXPECT_EQ(choice.LengthLimited ? static_cast<long>(choice.MaxLength) : -1, want.MaxLength);
+  EXPECT_EQ(choice.Fresh ? static_cast<long>(choice.FreshCount) : -1, want.Fresh);
 }
 
 Outcome Defaults() { return {}; }
@@ -281,6 +295,89 @@ TEST(DecodeArguments, ACommandTakenAsAValueIsNoCommand) {
   }());
   // Only the whole argument: these are unknown options.
   ExpectDecodes({"--collectx", "--COLLECT", "-collect"}, Defaults());
+}
+
+}  // namespace
+
+namespace {
+
+// An outcome made by `set` from the defaults.
+template <class Set>
+Outcome Of(Set set) {
+  Outcome o;
+  set(o);
+  return o;
+}
+
+Outcome Refused(std::size_t position, bool debug = false) {
+  return Of([&](Outcome& o) {
+    o.Kind = CommandKind::RefuseValue;
+    o.Position = position;
+    o.DebugMode = debug;
+  });
+}
+
+TEST(DecodeArguments, TheDrawsOptionsAreWholeArgumentsWithValuesOfTheirOwn) {
+  struct Case {
+    Args Arguments;
+    Outcome Expected;
+  } cases[] = {
+      {{"--fair", "--pick", "--list"}, Of([](Outcome& o) { o.Fair = o.Pick = o.List = true; })},
+      // Repeated, and each value only a value: never a switch, a command or
+      // another option's value.
+      {{"--set", "Kitchen", "--set", "/D"}, Of([](Outcome& o) {
+         o.Sets = {"Kitchen", "/D"};
+       })},
+      {{"--set", "/U", "--match", "--set"}, Of([](Outcome& o) {
+         o.Sets = {"/U"};
+         o.Matches = {"--set"};
+       })},
+      {{"--match", "/?", "/D"}, Of([](Outcome& o) {
+         o.Matches = {"/?"};
+         o.DebugMode = true;
+       })},
+      {{"--match", ""}, Of([](Outcome& o) { o.Matches = {""}; })},
+      {{"--max-length", "76", "--fresh", "0"}, Of([](Outcome& o) {
+         o.MaxLength = 76;
+         o.Fresh = 0;
+       })},
+      {{"--max-length", "4294967295"}, Of([](Outcome& o) { o.MaxLength = 4294967295L; })},
+      {{"--fresh", "100", "--fresh", "5"}, Of([](Outcome& o) { o.Fresh = 5; })},
+      // The value of another option is no option of the draw.
+      {{"/O", "--set", "x"}, Of([](Outcome& o) { o.OutputPath = "--set"; })},
+      // Only the whole argument: unknown options, ignored.
+      {{"--SET", "x", "--set=x", "--Fair", "--lists"}, Outcome()},
+      // A value that is missing, or not a number, ends the decoding there.
+      {{"--set"}, Refused(1)},
+      {{"/D", "--match"}, Refused(2, true)},
+      {{"--fresh"}, Refused(1)},
+      {{"--fresh", "x", "/?"}, Refused(1)},
+      {{"--max-length", "-1"}, Refused(1)},
+      {{"--max-length", "+5"}, Refused(1)},
+      {{"--max-length", "7 6"}, Refused(1)},
+      {{"--max-length", ""}, Refused(1)},
+      {{"--max-length", "4294967296"}, Refused(1)},
+      // A command before it ends the decoding first.
+      {{"/?", "--fresh", "x"}, Of([](Outcome& o) {
+         o.Kind = CommandKind::Help;
+         o.Position = 1;
+       })},
+      {{"--list", "/C", "a", "b"}, Of([](Outcome& o) {
+         o.List = true;
+         o.Kind = CommandKind::Compile;
+         o.Position = 2;
+       })},
+  };
+  for (const Case& c : cases) ExpectDecodes(c.Arguments, c.Expected);
+}
+
+TEST(QuietRequested, NeverAsTheValueOfAnOptionOfTheDraw) {
+  for (const char* option : {"--set", "--match", "--max-length", "--fresh"}) {
+    EXPECT_FALSE(QuietRequested({option, "--quiet"})) << option;
+    EXPECT_FALSE(QuietRequested({option, "-q"})) << option;
+    EXPECT_TRUE(QuietRequested({option, "x", "-q"})) << option;
+  }
+  EXPECT_TRUE(QuietRequested({"--fair", "-q"}));
 }
 
 }  // namespace

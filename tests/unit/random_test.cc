@@ -25,3 +25,23 @@ TEST(Random, ResultIsBelowTheRangeForExtremeSeeds) {
     }
   }
 }
+
+TEST(Random, TheWideDrawReducesAsTheNarrowOneDoesAndReachesPast32Bits) {
+  // ⌊seed × range ÷ 2^32⌋ for every width: the narrow draw's for a range it
+  // has, and for a range of 2^40 exactly seed × 2^8, whose top bits only
+  // the wide draw keeps.
+  for (std::uint32_t seed : {0u, 1u, 0x12345678u, 0xFFFFFFFEu}) {
+    for (std::uint64_t range :
+         {std::uint64_t{0}, std::uint64_t{1}, std::uint64_t{7}, std::uint64_t{65535}}) {
+      RandomSeed = seed;
+      RandomWord narrow = RandomBelow(static_cast<RandomWord>(range));
+      RandomSeed = seed;
+      EXPECT_EQ(RandomBelowWide(range), narrow) << seed << " " << range;
+    }
+    RandomSeed = seed;
+    std::uint64_t wide = RandomBelowWide(std::uint64_t{1} << 40);
+    EXPECT_EQ(wide, std::uint64_t{NextSeed(seed)} << 8);
+    RandomSeed = seed;
+    EXPECT_LT(RandomBelowWide(~std::uint64_t{0}), ~std::uint64_t{0});
+  }
+}

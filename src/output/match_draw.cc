@@ -1,0 +1,42 @@
+#include "output/match_draw.h"
+
+#include <string>
+
+#include "output/random.h"
+#include "output/recent.h"
+#include "output/tagline_pass.h"
+
+namespace {
+
+// The tagline kept so far among those offered to it.
+struct Reservoir {
+  std::uint64_t Offered = 0;
+  std::string Tagline;
+  TaglinePlace Place;
+};
+
+void Offer(Reservoir& reservoir, const PassedTagline& passed) {
+  ++reservoir.Offered;
+  if (RandomBelowWide(reservoir.Offered) != 0) return;
+  reservoir.Tagline.assign(passed.Tagline);
+  reservoir.Place = {passed.Slot, passed.Line};
+}
+
+}  // namespace
+
+bool DrawPassingTagline(const TaglineFilter& filter, TaglinePlace* place) {
+  Reservoir fresh, recent;
+  // Hashing every tagline costs a little: only when there is a recent one.
+  const bool anyRecent = AnyRecentTaglines();
+  StartTaglinePass();
+  PassedTagline passed;
+  while (NextPassingTagline(filter, &passed)) {
+    bool isRecent = anyRecent && IsRecentHash(TaglineHash(passed.Tagline));
+    Offer(isRecent ? recent : fresh, passed);
+  }
+  const Reservoir& taken = fresh.Offered > 0 ? fresh : recent;
+  if (taken.Offered == 0) return false;
+  ChosenTagline = taken.Tagline;
+  *place = taken.Place;
+  return true;
+}
