@@ -79,7 +79,8 @@ bool DecodeAll(std::string_view s, std::vector<std::uint32_t>* out) {
 
 bool IsControlByte(unsigned char b) { return (b < 0x20 && b != 0x09) || b == 0x7F; }
 bool IsBidiControl(std::uint32_t cp) {
-  return (cp >= 0x202A && cp <= 0x202E) || (cp >= 0x2066 && cp <= 0x2069);
+  return cp == 0x061C || cp == 0x200E || cp == 0x200F || (cp >= 0x202A && cp <= 0x202E) ||
+         (cp >= 0x2066 && cp <= 0x2069);
 }
 bool IsControlPoint(std::uint32_t cp) {
   return (cp < 0x20 && cp != 0x09) || (cp >= 0x7F && cp <= 0x9F) || IsBidiControl(cp);

@@ -102,3 +102,8 @@ int OsSetNewFileMode(int fd) {
   if (fchmod(fd, OsNewFileMode()) != 0) return ErrorNumberFor(errno, "");
   return 0;
 }
+
+void OsRestorePermissions(int fd, mode_t permissions) {
+  struct stat now;
+  if (fstat(fd, &now) == 0 && (now.st_mode & 07777) != permissions) fchmod(fd, permissions);
+}

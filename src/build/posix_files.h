@@ -10,11 +10,12 @@
 // file, or lock it, pass the test seam of fault_seam.h first, so that a test
 // can make any one of those calls fail: OsOpen, OsRead, OsReadAt,
 // OsWriteAll, OsWriteAllAt, OsTruncate, OsClose, OsSync, OsOpenForWriting,
-// OsCreateNewFile, OsRenameOver and OsLock. The others pass no seam: those
-// that only look (OsFileInfoOf, OsPathInfo, OsIsTerminal, OsNamesTerminal,
-// OsRealPath, OsFindPlace, OsPlaceHolds, OsMayCreateInPlace,
-// OsStickyForbidsRename, the directory listing), those that change no
-// file's bytes (OsDuplicate, OsCopyAttributes, OsSetNewFileMode), and those
+// OsCreateNewFile, OsRenameOver, OsExchangeInPlace and OsLock. The others
+// pass no seam: those that only look (OsFileInfoOf, OsPathInfo,
+// OsIsTerminal, OsNamesTerminal, OsRealPath, OsFindPlace, OsPlaceHolds,
+// OsNameInPlaceHolds, OsMayCreateInPlace, OsStickyForbidsRename, the
+// directory listing), those that change no file's bytes (OsDuplicate,
+// OsCopyAttributes, OsSetNewFileMode, OsRestorePermissions), and those
 // whose failure is ignored (OsRemoveStaleNewFiles, OsRemoveInPlace,
 // OsSyncPlace, OsUnlock).
 #pragma once
@@ -131,13 +132,25 @@ int OsFindPlace(std::string_view path, OsPlace* place);
 void OsLeavePlace(OsPlace* place);
 
 /// Finds the place of `path` and opens the file there with open(2) flags
-/// (O_CREAT creates it there). A link put in the name's place meanwhile is
-/// never followed: the place is found again.
-int OsOpenForWriting(std::string_view path, int flags, OsPlace* place, int* fd, mode_t mode = 0666);
+/// (O_CREAT creates it there, 0666 less the umask). A link put in the
+/// name's place meanwhile is never followed: the place is found again. A
+/// FIFO is opened without waiting: one without a reader gives ENXIO's own
+/// number (6). An open that may create the file (O_CREAT, or `mayCreate`
+/// for the open that follows a create) follows the kernel's protected
+/// FIFOs and regular files rule whatever the system's setting: in a
+/// sticky directory that others may write, an existing FIFO or regular
+/// file that belongs neither to the running user nor to the directory's
+/// owner gives 5.
+int OsOpenForWriting(std::string_view path, int flags, OsPlace* place, int* fd,
+                     bool mayCreate = false);
 
 /// True when the place's name is still the file open as `fd` (a rename may
 /// have put another file there since it was opened).
 bool OsPlaceHolds(const OsPlace& place, int fd);
+
+/// True when `name` in the place's directory (never followed as a link) is
+/// the file open as `fd`.
+bool OsNameInPlaceHolds(const OsPlace& place, std::string_view name, int fd);
 
 // ---------------------------------------------------------------------------
 // Replacing a file: a new file in the place's directory, renamed over the
@@ -166,6 +179,13 @@ void OsRemoveStaleNewFiles(const OsPlace& place);
 /// busy target) from a failure.
 int OsRenameOver(const OsPlace& place, std::string_view newName, bool* refused);
 
+/// Exchanges `newName` and the place's name in its directory, in one step
+/// (renameat2's RENAME_EXCHANGE): afterwards `newName` names the file that
+/// had the place's name. `*cannot` tells a file system or kernel that
+/// cannot exchange names; `*refused` one that will not rename here (as
+/// OsRenameOver).
+int OsExchangeInPlace(const OsPlace& place, std::string_view newName, bool* refused, bool* cannot);
+
 void OsRemoveInPlace(const OsPlace& place, std::string_view name);
 
 /// fsync(2) of the place's directory, so a rename in it is durable.
@@ -180,9 +200,19 @@ bool OsCopyAttributes(int from, int to);
 /// Gives a new file the bits an ordinary create would (0666 less the umask).
 int OsSetNewFileMode(int fd);
 
+/// Gives a file that was written in place back the permission bits
+/// `permissions` it had, should a write have taken its set-user-ID or
+/// set-group-ID bit away. Only its owner may: for anyone else the kernel
+/// takes them on purpose, and the failure is ignored.
+void OsRestorePermissions(int fd, mode_t permissions);
+
 // ---------------------------------------------------------------------------
 // Locks: advisory open-file-description locks, shared by every run of the
-// programs and held by the descriptor (and its duplicates) until closed.
+// programs and held by the descriptor (and its duplicates) until closed,
+// each with a BSD flock() lock of the file that tools which lock that way
+// meet: exclusive for an exclusive lock of the whole file or of its
+// contents, shared for a shared one and for the writers lock (which lets
+// draws read while an update counts).
 
 enum class OsLockRange : std::uint8_t {
   Whole,    // the whole file: a message being appended to
@@ -190,10 +220,12 @@ enum class OsLockRange : std::uint8_t {
   Contents  // another: a configuration's bytes being changed in place
 };
 
-/// Takes the lock, waiting at most `seconds`. `*timedOut` tells a wait that
-/// ran out from a failure.
+/// Takes the lock and its flock() lock, waiting at most `seconds` for both.
+/// `*timedOut` tells a wait that ran out from a failure.
 int OsLock(int fd, bool exclusive, OsLockRange range, double seconds, bool* timedOut);
 
+/// Gives the lock up; after the contents lock, the flock() lock is the
+/// shared one of the writers lock the descriptor still holds.
 void OsUnlock(int fd, OsLockRange range);
 
 // ---------------------------------------------------------------------------

@@ -99,13 +99,25 @@ struct Walk {
   int Links = 0;
 };
 
+// The name was swapped for something else between the look at it and its
+// use (EINVAL: a link is no link any more; ENOTDIR, ELOOP: a directory is a
+// link now; ENOENT: it is being replaced): it is looked at once more. Each
+// look counts as a link followed, so that a name swapped for ever still
+// ends the walk with too many links.
+int LookAgain(Walk& walk, const std::string& name, int err) {
+  if (err != EINVAL && err != ENOTDIR && err != ELOOP && err != ENOENT) return err;
+  if (++walk.Links > kMaxLinks) return kLinkLoop;
+  walk.Names.push_back(name);
+  return 0;
+}
+
 // Follows the link `name` of the walk's directory; 0 or an errno.
 int FollowLink(Walk& walk, const std::string& name, const struct stat& link) {
   if (!MayFollow(walk.Dir, link)) return EACCES;
   if (++walk.Links > kMaxLinks) return kLinkLoop;
   std::string target;
   int err = ReadLinkAt(walk.Dir, name, &target);
-  if (err != 0) return err;
+  if (err != 0) return LookAgain(walk, name, err);
   if (target.empty()) return ENOENT;
   if (target.front() == '/') {
     int root = OpenDirectory(AT_FDCWD, "/", true);
@@ -150,7 +162,8 @@ int Step(Walk& walk, const std::string& name, OsPlace* place) {
     return -1;
   }
   if (!S_ISDIR(st.st_mode)) return ENOTDIR;
-  return EnterDirectory(walk, name, false);
+  int err = EnterDirectory(walk, name, false);
+  return err == 0 ? 0 : LookAgain(walk, name, err);
 }
 
 }  // namespace
@@ -185,7 +198,53 @@ void OsLeavePlace(OsPlace* place) {
   place->DirFd = -1;
 }
 
-int OsOpenForWriting(std::string_view path, int flags, OsPlace* place, int* fd, mode_t mode) {
+namespace {
+
+// The kernel's protected FIFOs and regular files rule (fs.protected_fifos
+// and fs.protected_regular at 1) for a create that finds the file open as
+// `fd` there: in a sticky directory that others may write, a FIFO or
+// regular file that belongs neither to the running user nor to the
+// directory's owner is refused, so that nobody can plant one in /tmp for
+// another user's run to write into or to hang on.
+bool CreateRefused(int dirFd, int fd) {
+  struct stat file, dir;
+  if (fstat(fd, &file) != 0 || fstat(dirFd, &dir) != 0) return true;
+  if (!S_ISFIFO(file.st_mode) && !S_ISREG(file.st_mode)) return false;
+  if (!IsStickyForOthers(dir)) return false;
+  return file.st_uid != geteuid() && file.st_uid != dir.st_uid;
+}
+
+// Opens the place's name; the descriptor, or -1 with errno set. A link put
+// there since the walk is never followed, and a FIFO is opened without
+// waiting for a reader (with none, ENXIO); once it is open, writes wait as
+// usual. A file is emptied (O_TRUNC) only once the rule above lets it be
+// written.
+int OpenInPlace(const OsPlace& place, int flags, bool mayCreate) {
+  int follow = place.FollowLast ? 0 : O_NOFOLLOW;
+  int how = (flags & ~O_TRUNC) | follow | O_CLOEXEC | O_NONBLOCK;
+  int fd;
+  do {
+    fd = openat(place.DirFd, place.Name.c_str(), how, 0666);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return -1;
+  int err = 0;
+  if ((mayCreate || (flags & O_CREAT) != 0) && CreateRefused(place.DirFd, fd)) err = EACCES;
+  // F_SETFL takes the status flags asked for (O_APPEND) and ignores the
+  // others: O_NONBLOCK goes.
+  if (err == 0 && fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) err = errno;
+  struct stat st;
+  if (err == 0 && (flags & O_TRUNC) != 0 && fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+      ftruncate(fd, 0) != 0)
+    err = errno;
+  if (err == 0) return fd;
+  close(fd);
+  errno = err;
+  return -1;
+}
+
+}  // namespace
+
+int OsOpenForWriting(std::string_view path, int flags, OsPlace* place, int* fd, bool mayCreate) {
   for (int attempt = 0; attempt < kOpenAttempts; ++attempt) {
     int rc = OsFindPlace(path, place);
     if (rc != 0) return rc;
@@ -194,11 +253,7 @@ int OsOpenForWriting(std::string_view path, int flags, OsPlace* place, int* fd, 
       OsLeavePlace(place);
       return ErrorNumberFor(err, "");
     }
-    int follow = place->FollowLast ? 0 : O_NOFOLLOW;
-    int got;
-    do {
-      got = openat(place->DirFd, place->Name.c_str(), flags | follow | O_CLOEXEC, mode);
-    } while (got < 0 && errno == EINTR);
+    int got = OpenInPlace(*place, flags, mayCreate);
     if (got >= 0) {
       *fd = got;
       return 0;
@@ -212,10 +267,21 @@ int OsOpenForWriting(std::string_view path, int flags, OsPlace* place, int* fd, 
   return ErrorNumberFor(ELOOP, "");
 }
 
-bool OsPlaceHolds(const OsPlace& place, int fd) {
+namespace {
+
+bool NameHolds(const OsPlace& place, const std::string& name, int flags, int fd) {
   struct stat named, open;
-  int flags = place.FollowLast ? 0 : AT_SYMLINK_NOFOLLOW;
-  if (fstatat(place.DirFd, place.Name.c_str(), &named, flags) != 0) return false;
+  if (fstatat(place.DirFd, name.c_str(), &named, flags) != 0) return false;
   if (fstat(fd, &open) != 0) return false;
   return named.st_dev == open.st_dev && named.st_ino == open.st_ino;
+}
+
+}  // namespace
+
+bool OsPlaceHolds(const OsPlace& place, int fd) {
+  return NameHolds(place, place.Name, place.FollowLast ? 0 : AT_SYMLINK_NOFOLLOW, fd);
+}
+
+bool OsNameInPlaceHolds(const OsPlace& place, std::string_view name, int fd) {
+  return NameHolds(place, std::string(name), AT_SYMLINK_NOFOLLOW, fd);
 }

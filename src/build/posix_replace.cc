@@ -6,6 +6,7 @@
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -102,6 +103,22 @@ int OsRenameOver(const OsPlace& place, std::string_view newName, bool* refused) 
   if (renameat(place.DirFd, std::string(newName).c_str(), place.DirFd, place.Name.c_str()) == 0)
     return 0;
   int err = errno;
+  *refused = err == EPERM || err == EACCES || err == EXDEV || err == EBUSY;
+  return ErrorNumberFor(err, "");
+}
+
+int OsExchangeInPlace(const OsPlace& place, std::string_view newName, bool* refused, bool* cannot) {
+  // A failure the seam makes is told apart as a real one would be, so
+  // that a test can stand for a file system that cannot exchange.
+  *refused = false;
+  *cannot = false;
+  bool injected = FaultFires(FaultKind::Rename);
+  if (!injected && renameat2(place.DirFd, std::string(newName).c_str(), place.DirFd,
+                             place.Name.c_str(), RENAME_EXCHANGE) == 0)
+    return 0;
+  int err = errno;
+  // A file system (or a kernel) that does not know the flag.
+  *cannot = err == EINVAL || err == ENOSYS || err == EOPNOTSUPP;
   *refused = err == EPERM || err == EACCES || err == EXDEV || err == EBUSY;
   return ErrorNumberFor(err, "");
 }

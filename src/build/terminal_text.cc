@@ -49,16 +49,23 @@ constexpr std::uint32_t kReplacement = 0xFFFD;
 
 bool IsControl(unsigned char b) { return (b < 0x20 && b != kTab) || b == kDelete; }
 
-// The embeddings, overrides and isolates of bidirectional text (U+202A to
-// U+202E, U+2066 to U+2069; three bytes each in UTF-8, E2 80 AA..AE and
-// E2 81 A6..A9): they reorder what follows them on the line, so a line
-// could show something other than its bytes.
-bool IsBidiControl(std::string_view utf8) {
-  if (utf8.size() < 3 || static_cast<unsigned char>(utf8[0]) != 0xE2) return false;
-  auto second = static_cast<unsigned char>(utf8[1]);
-  auto third = static_cast<unsigned char>(utf8[2]);
-  return (second == 0x80 && third >= 0xAA && third <= 0xAE) ||
-         (second == 0x81 && third >= 0xA6 && third <= 0xA9);
+// The controls of bidirectional text: the marks (U+061C, U+200E, U+200F;
+// D8 9C, E2 80 8E and E2 80 8F in UTF-8) and the embeddings, overrides and
+// isolates (U+202A to U+202E, U+2066 to U+2069; E2 80 AA..AE and E2 81
+// A6..A9). They reorder what stands around them on the line, so a line
+// could show something other than its bytes. The length of the one `utf8`
+// starts with, 0 for none.
+std::size_t BidiControlLength(std::string_view utf8) {
+  auto byte = [&](std::size_t i) {
+    return i < utf8.size() ? static_cast<unsigned char>(utf8[i]) : 0;
+  };
+  if (byte(0) == 0xD8 && byte(1) == 0x9C) return 2;
+  if (byte(0) != 0xE2) return 0;
+  unsigned char second = byte(1), third = byte(2);
+  bool mark = second == 0x80 && (third == 0x8E || third == 0x8F);
+  bool embedding = second == 0x80 && third >= 0xAA && third <= 0xAE;
+  bool isolate = second == 0x81 && third >= 0xA6 && third <= 0xA9;
+  return mark || embedding || isolate ? 3 : 0;
 }
 
 void AppendCodePoint(std::string& out, std::uint32_t cp) {
@@ -196,9 +203,9 @@ void AppendShownText(std::string& out, std::string_view piece) {
   }
   for (std::size_t i = 0; i < form.Utf8End; ++i) {
     auto b = static_cast<unsigned char>(piece[i]);
-    if (IsBidiControl(piece.substr(i, form.Utf8End - i))) {
+    if (std::size_t bidi = BidiControlLength(piece.substr(i, form.Utf8End - i))) {
       AppendCodePoint(out, kReplacement);
-      i += 2;
+      i += bidi - 1;
     } else if (IsControl(b)) {
       AppendCodePoint(out, kCp437[b]);
     } else {

@@ -4,21 +4,34 @@
 #include "collect/collect_report.h"
 #include "collect/message_scan.h"
 #include "collect/tagline_file.h"
+#include "files/file_checks.h"
 #include "files/file_exists.h"
 #include "run/run_control.h"
 
 namespace {
 
+// How a message is named in an error line: standard input (the empty name)
+// as the tools of the system name it.
+std::string_view ShownMessageName(std::string_view message) {
+  return message.empty() ? "(standard input)" : message;
+}
+
+// Its "... " lines would be read back as new taglines of its own; standard
+// input counts too, when the shell has opened the tagline file for it.
+void RefuseTaglineFile(std::string_view path, std::string_view message) {
+  if (InputIsFile(message, path))
+    FailWith("message file \"", ShownMessageName(message), "\" is the tagline file");
+}
+
 // Every message is looked at before any is read, so that a mistyped name
 // costs no reading of the others and changes nothing.
 void CheckMessages(std::string_view path, const std::vector<std::string>& messages) {
+  if (messages.empty()) RefuseTaglineFile(path, "");
   for (const std::string& message : messages) {
     // The empty name is standard input, which is always there.
-    if (message.empty()) continue;
-    if (!FileExists(message)) FailWith("can not find message file \"", message, "\"");
-    // Its "... " lines would be read back as new taglines of its own.
-    if (NamesSameFile(message, path))
-      FailWith("message file \"", message, "\" is the tagline file");
+    if (!message.empty() && !FileExists(message))
+      FailWith("can not find message file \"", message, "\"");
+    RefuseTaglineFile(path, message);
   }
 }
 

@@ -34,7 +34,7 @@ void AppendNewTaglines(std::string_view path, Candidates& candidates) {
     FailWith("tagline file \"", path, "\" is not a regular file");
   static TextFile file;
   CreateMissingText(file, path);
-  OpenTextAppend(file, path);
+  OpenTextAppend(file, path, true);
   if (TakeFileResult() != 0)
     FailWithFileFailure(path, "could not open tagline file \"", path, "\"");
   NoteLinesOfFile(file, candidates);

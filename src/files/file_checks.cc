@@ -9,9 +9,16 @@
 
 namespace {
 
-bool OutputInfo(std::string_view output, OsFileInfo* info) {
-  if (output.empty()) return OsFileInfoOf(STDOUT_FILENO, info) == 0;
-  return OsPathInfo(output, info);
+// What a name leads to; the empty name is the standard stream `stream`.
+bool NameOrStreamInfo(std::string_view name, int stream, OsFileInfo* info) {
+  if (name.empty()) return OsFileInfoOf(stream, info) == 0;
+  return OsPathInfo(name, info);
+}
+
+bool SameFile(std::string_view streamName, int stream, std::string_view name) {
+  OsFileInfo streamed, named;
+  return NameOrStreamInfo(streamName, stream, &streamed) && OsPathInfo(name, &named) &&
+         OsSameFile(streamed, named);
 }
 
 }  // namespace
@@ -35,9 +42,12 @@ bool FileHoldsByte(std::string_view name, unsigned char byte) {
   return found;
 }
 
+bool InputIsFile(std::string_view input, std::string_view name) {
+  return SameFile(input, STDIN_FILENO, name);
+}
+
 bool OutputIsFile(std::string_view output, std::string_view name) {
-  OsFileInfo written, named;
-  return OutputInfo(output, &written) && OsPathInfo(name, &named) && OsSameFile(written, named);
+  return SameFile(output, STDOUT_FILENO, name);
 }
 
 bool OutputIsTerminal(std::string_view output) {

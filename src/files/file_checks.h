@@ -16,6 +16,11 @@ bool FileHoldsByte(std::string_view name, unsigned char byte);
 /// name is standard output.
 bool OutputIsFile(std::string_view output, std::string_view name);
 
+/// True when reading the input name would read the file that `name` names:
+/// the same device and inode, links followed. The empty input name is
+/// standard input.
+bool InputIsFile(std::string_view input, std::string_view name);
+
 /// True when writing to the output name would show the bytes on a terminal:
 /// the empty name when standard output is one, or a terminal device.
 bool OutputIsTerminal(std::string_view output);

@@ -91,9 +91,3 @@ bool NameExists(std::string_view name) {
   OsFileInfo info;
   return OsPathInfo(name, &info);
 }
-
-bool NamesSameFile(std::string_view a, std::string_view b) {
-  OsFileInfo first;
-  OsFileInfo second;
-  return OsPathInfo(a, &first) && OsPathInfo(b, &second) && OsSameFile(first, second);
-}

@@ -21,7 +21,3 @@ bool WildcardMatch(std::string_view pattern, std::string_view name);
 /// True when anything at all exists under the name (a file of any kind or a
 /// directory), following symbolic links.
 bool NameExists(std::string_view name);
-
-/// True when both names lead to one and the same existing file (the same
-/// device and inode, symbolic links followed).
-bool NamesSameFile(std::string_view a, std::string_view b);

@@ -18,14 +18,15 @@ int LockOrFail(int fd, std::string_view path, bool exclusive, OsLockRange range,
   return rc;
 }
 
-int OpenLocked(std::string_view path, int flags, OsLockRange range, OsPlace* place, int* fd) {
+int OpenLocked(std::string_view path, int flags, OsLockRange range, OsPlace* place, int* fd,
+               bool mayCreate) {
   // The clock the lock's own wait goes by (OsLock).
   const double start = MonotonicSeconds();
   for (bool first = true;; first = false) {
     // Nothing has been waited for before the first try.
     double waited = first ? 0 : MonotonicSeconds() - start;
     if (waited >= kLockWaitSeconds) FailInUse(path);
-    int rc = OsOpenForWriting(path, flags, place, fd);
+    int rc = OsOpenForWriting(path, flags, place, fd, mayCreate);
     if (rc != 0) return rc;
     rc = LockOrFail(*fd, path, true, range, kLockWaitSeconds - waited);
     if (rc == 0 && OsPlaceHolds(*place, *fd)) return 0;

@@ -19,11 +19,12 @@ int LockOrFail(int fd, std::string_view path, bool exclusive, OsLockRange range,
 /// Ends the run as a lock not granted in time does.
 [[noreturn]] void FailInUse(std::string_view path);
 
-/// Opens the file named `path` for writing (OsOpenForWriting with `flags`)
-/// and takes the exclusive lock `range` on it. Should a rename have put
-/// another file under the name by the time the lock comes (runs that overlap
-/// replace a configuration again and again; an editor may save a message
-/// so), that file is opened and locked instead, however often, all within
-/// the one kLockWaitSeconds. On success `place` is where the file is. 0 or
-/// the error number; kFileNotFound when no file is there.
-int OpenLocked(std::string_view path, int flags, OsLockRange range, OsPlace* place, int* fd);
+/// Opens the file named `path` for writing (OsOpenForWriting with `flags`
+/// and `mayCreate`) and takes the exclusive lock `range` on it. Should a
+/// rename have put another file under the name by the time the lock comes
+/// (runs that overlap replace a configuration again and again; an editor
+/// may save a message so), that file is opened and locked instead, however
+/// often, all within the one kLockWaitSeconds. On success `place` is where
+/// the file is. 0 or the error number; kFileNotFound when no file is there.
+int OpenLocked(std::string_view path, int flags, OsLockRange range, OsPlace* place, int* fd,
+               bool mayCreate = false);

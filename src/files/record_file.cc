@@ -52,7 +52,7 @@ void OpenRecordFile(RecordFile& file, std::string_view name, std::uint32_t recor
 void CreateRecordFile(RecordFile& file, std::string_view name, std::uint32_t recordSize,
                       off_t largest) {
   StartFile(file, recordSize);
-  int rc = BeginRewrite(name, largest, &file.Rewritten);
+  int rc = BeginRewrite(name, largest, &file.Rewritten, RewriteOf::UserFile, true);
   SetFileResult(rc);
   if (rc != 0) return;
   file.IsOpen = true;

@@ -31,7 +31,9 @@ void OpenRecordFile(RecordFile& file, std::string_view name, std::uint32_t recor
 /// old ones' place only when the file is closed whole (rewrite.h, which
 /// keeps an old file of up to `largest` bytes, the most such a file holds,
 /// whole while it rewrites it in place). Position 0. "" writes to standard
-/// output.
+/// output. An existing FIFO or regular file another user planted in a
+/// sticky directory that others may write leaves 5, as the kernel's
+/// protected FIFOs and regular files rule would refuse it to a create.
 void CreateRecordFile(RecordFile& file, std::string_view name, std::uint32_t recordSize,
                       off_t largest);
 

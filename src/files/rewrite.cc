@@ -39,10 +39,10 @@ void EndRewrite(Rewrite* rewrite) {
 
 // Opens and locks the existing file the name leads to (a cache: creates it
 // first when it is missing); for a new one, finds where it goes.
-int OpenExisting(Rewrite* rewrite, RewriteOf of) {
+int OpenExisting(Rewrite* rewrite, RewriteOf of, bool mayCreate) {
   int flags = of == RewriteOf::Cache ? O_RDWR | O_CREAT | O_NOCTTY : O_RDWR;
-  int rc =
-      OpenLocked(rewrite->Path, flags, OsLockRange::Writers, &rewrite->Place, &rewrite->TargetFd);
+  int rc = OpenLocked(rewrite->Path, flags, OsLockRange::Writers, &rewrite->Place,
+                      &rewrite->TargetFd, mayCreate);
   if (rc == kFileNotFound) return OsFindPlace(rewrite->Path, &rewrite->Place);
   return rc;
 }
@@ -77,7 +77,39 @@ void RemoveNewFile(Rewrite* rewrite) {
   gPending = nullptr;
 }
 
-// Writes the new contents to a new file and renames it over the old one.
+// Puts the new file in the old one's place, in one step with the last
+// check: the two names are exchanged, and then what has the new file's
+// name must be the file that was locked, else it is put back. (Checked
+// first and renamed after, someone else's file could take the name in
+// between and be replaced.) The old file goes with the new file's name.
+// Where the file system cannot exchange names, the check before must do
+// and the new file is renamed over the old one.
+int ExchangeWithTarget(Rewrite* rewrite, bool* refused) {
+  bool cannot = false;
+  int rc = OsExchangeInPlace(rewrite->Place, rewrite->NewName, refused, &cannot);
+  if (cannot) return OsRenameOver(rewrite->Place, rewrite->NewName, refused);
+  // The name, or the new file's, has gone since the check.
+  if (rc == kFileNotFound) {
+    RemoveNewFile(rewrite);
+    FailChanged(rewrite);
+  }
+  if (rc != 0) return rc;
+  if (!OsNameInPlaceHolds(rewrite->Place, rewrite->NewName, rewrite->TargetFd)) {
+    bool unused;
+    if (OsExchangeInPlace(rewrite->Place, rewrite->NewName, &unused, &unused) == 0) {
+      RemoveNewFile(rewrite);
+    } else {
+      // Under the new file's name is another's file now: it is left there.
+      rewrite->NewName.clear();
+      gPending = nullptr;
+    }
+    FailChanged(rewrite);
+  }
+  RemoveNewFile(rewrite);
+  return 0;
+}
+
+// Writes the new contents to a new file and puts it in the old one's place.
 // `*inPlace` is set when it must be rewritten in place after all.
 int Replace(Rewrite* rewrite, bool* inPlace) {
   *inPlace = false;
@@ -91,15 +123,16 @@ int Replace(Rewrite* rewrite, bool* inPlace) {
     return rc;
   }
   gPending = rewrite;
-  if (existed)
-    rc = OsCopyAttributes(rewrite->TargetFd, fd) ? 0 : kAccessDenied;
-  else
-    rc = OsSetNewFileMode(fd);
+  // The bytes go in before the attributes: a write by anyone but root takes
+  // the set-user-ID and set-group-ID bits and file capabilities away.
+  rc = OsWriteAll(fd, rewrite->Bytes.data(), rewrite->Bytes.size());
   // Attributes that cannot be kept are no failure: the file is rewritten
   // in place instead, where it keeps them all.
-  bool kept = rc == 0;
-  if (!kept && existed) rc = 0;
-  if (kept) rc = OsWriteAll(fd, rewrite->Bytes.data(), rewrite->Bytes.size());
+  bool kept = true;
+  if (rc == 0 && existed)
+    kept = OsCopyAttributes(rewrite->TargetFd, fd);
+  else if (rc == 0)
+    rc = OsSetNewFileMode(fd);
   if (kept && rc == 0) rc = OsSync(fd);
   int closed = OsClose(fd, true);
   if (rc == 0) rc = closed;
@@ -109,7 +142,10 @@ int Replace(Rewrite* rewrite, bool* inPlace) {
       RemoveNewFile(rewrite);
       FailChanged(rewrite);
     }
-    rc = OsRenameOver(rewrite->Place, rewrite->NewName, &refused);
+    if (existed)
+      rc = ExchangeWithTarget(rewrite, &refused);
+    else
+      rc = OsRenameOver(rewrite->Place, rewrite->NewName, &refused);
   }
   if (kept && rc == 0) {
     rewrite->NewName.clear();
@@ -166,6 +202,7 @@ int RewriteInPlace(Rewrite* rewrite) {
   }
   // Once a larger file than was kept is cut, its end cannot come back.
   if (rc != 0 && (kept == oldSize || !cut)) PutBackBytes(fd, old, 0, oldSize);
+  OsRestorePermissions(fd, info.Permissions);
   OsReleaseSignals();
   OsUnlock(fd, OsLockRange::Contents);
   return rc;
@@ -175,7 +212,7 @@ int RewriteInPlace(Rewrite* rewrite) {
 
 namespace {
 
-int Begin(std::string_view path, off_t keptWhole, Rewrite* rewrite, RewriteOf of) {
+int Begin(std::string_view path, off_t keptWhole, Rewrite* rewrite, RewriteOf of, bool mayCreate) {
   *rewrite = Rewrite{};
   rewrite->Path = std::string(path);
   rewrite->KeptWhole = keptWhole;
@@ -190,12 +227,12 @@ int Begin(std::string_view path, off_t keptWhole, Rewrite* rewrite, RewriteOf of
   if (of == RewriteOf::UserFile && OsPathInfo(path, &info) && !info.IsRegular) {
     int fd = -1;
     OsPlace place;
-    int rc = OsOpenForWriting(path, O_WRONLY, &place, &fd);
+    int rc = OsOpenForWriting(path, O_WRONLY, &place, &fd, mayCreate);
     OsLeavePlace(&place);
     if (rc == 0) UseDirect(rewrite, fd, true);
     return rc;
   }
-  int rc = OpenExisting(rewrite, of);
+  int rc = OpenExisting(rewrite, of, mayCreate);
   if (rc == 0 && rewrite->TargetFd >= 0) rc = OsFileInfoOf(rewrite->TargetFd, &info);
   if (rc == 0 && rewrite->TargetFd >= 0 && !info.IsRegular) rc = kAccessDenied;
   if (rc != 0) {
@@ -236,8 +273,9 @@ int Finish(Rewrite* rewrite) {
 
 }  // namespace
 
-int BeginRewrite(std::string_view path, off_t keptWhole, Rewrite* rewrite, RewriteOf of) {
-  return Named(Begin(path, keptWhole, rewrite, of), *rewrite);
+int BeginRewrite(std::string_view path, off_t keptWhole, Rewrite* rewrite, RewriteOf of,
+                 bool mayCreate) {
+  return Named(Begin(path, keptWhole, rewrite, of, mayCreate), *rewrite);
 }
 
 int RewriteTarget(const Rewrite& rewrite) { return rewrite.TargetFd; }

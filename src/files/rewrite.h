@@ -63,9 +63,11 @@ struct Rewrite {
 /// the file is meant to be) is kept whole in memory, so that a failure puts
 /// all of it back; of a larger one only the bytes written over are kept. 0
 /// or the error number; an existing file the user may not write gives 5, and
-/// so does a cache that is not a regular file.
+/// so does a cache that is not a regular file. A run that may create the
+/// file (`mayCreate`) opens it as OsOpenForWriting says, under the
+/// protected FIFOs and regular files rule.
 int BeginRewrite(std::string_view path, off_t keptWhole, Rewrite* rewrite,
-                 RewriteOf of = RewriteOf::UserFile);
+                 RewriteOf of = RewriteOf::UserFile, bool mayCreate = false);
 
 /// The descriptor of the existing file, for reading what is there; -1 when
 /// the file is new or written directly.

@@ -72,6 +72,7 @@ struct TextFileState {
   off_t WritePos = 0;        // where the next write-out goes
   off_t OldSize = 0;         // the file's size when it was opened
   std::string OldBytes;      // its bytes from AppendStart to OldSize (the mark and after)
+  char MarkCover = 0;        // over a mark: the first byte appended, which goes in last
   std::string Tail;          // up to kLineEndWindow bytes before AppendStart
   std::size_t Pos = 0;       // reading: next byte; writing: unused
   std::size_t Len = 0;       // bytes held in Buffer
@@ -106,11 +107,18 @@ void CreateText(TextFile& file, std::string_view name);
 /// every other run until it is closed (a lock not granted within
 /// kLockWaitSeconds ends the run through FailWith). Writing starts at the
 /// first Ctrl-Z among its last 128 bytes, or at its end; nothing is cut
-/// until the lines have been written. Lines end as the file's own last line end within 4 KiB
-/// before that point does: a lone LF gives LF, a CR LF or a lone CR gives CR
-/// LF; where there is none (a new or empty file, a device, a pipe), LF.
-/// "" writes to standard output.
-void OpenTextAppend(TextFile& file, std::string_view name);
+/// until the lines have been written, and at every moment the file read up
+/// to its first Ctrl-Z is its old text or its new one, also for a process
+/// killed part way. Lines end as the file's own last line end within 4 KiB
+/// before that point does: a lone LF gives LF, a CR LF or a lone CR gives
+/// CR LF; where there is none (a new or empty file, a device, a pipe), LF.
+/// "" writes to standard output. A FIFO without a reader leaves 6 (ENXIO):
+/// no open waits for one. A run that may create the file (`mayCreate`, and
+/// CreateText) opens it as the kernel's protected FIFOs and regular files
+/// rule says, whatever the system's setting: in a sticky directory that
+/// others may write, a FIFO or regular file that belongs neither to the
+/// running user nor to the directory's owner leaves 5.
+void OpenTextAppend(TextFile& file, std::string_view name, bool mayCreate = false);
 
 /// For a file opened for appending: the bytes before the point where the
 /// appended lines go (at most kLineEndWindow of them).

@@ -28,6 +28,41 @@ int ClassifyOutput(TextFile& file) {
   return 0;
 }
 
+// Whether the append goes over an end-of-file mark (which the old bytes
+// then begin with).
+bool OverMark(const TextFile& file) { return file.Io.AppendStart < file.Io.OldSize; }
+
+// Writes appended bytes at the place the lines go. Over an end-of-file
+// mark the first of them is held back, to be written last (CoverMark):
+// until then the mark still ends the text where it did, so that a kill no
+// signal mask holds off leaves the old text whole.
+int WriteAppended(TextFile& file, std::string_view bytes) {
+  if (OverMark(file) && file.Io.WritePos == file.Io.AppendStart && !bytes.empty()) {
+    file.Io.MarkCover = bytes.front();
+    bytes.remove_prefix(1);
+    ++file.Io.WritePos;
+  }
+  if (bytes.empty()) return 0;
+  int rc = OsWriteAllAt(file.Io.Fd, bytes.data(), bytes.size(), file.Io.WritePos);
+  if (rc == 0) file.Io.WritePos += static_cast<off_t>(bytes.size());
+  return rc;
+}
+
+// Ends an append over an end-of-file mark, once every other byte is
+// written: first a mark just past the new lines where old bytes follow
+// them, then the byte held back over the old mark (the one write that
+// turns the old text into the new), then the cut of what follows.
+int CoverMark(TextFile& file) {
+  static constexpr char kMark = static_cast<char>(kEndOfFileMark);
+  off_t end = file.Io.WritePos;
+  bool oldBytesFollow = end < file.Io.OldSize;
+  int rc = 0;
+  if (oldBytesFollow) rc = OsWriteAllAt(file.Io.Fd, &kMark, 1, end);
+  if (rc == 0) rc = OsWriteAllAt(file.Io.Fd, &file.Io.MarkCover, 1, file.Io.AppendStart);
+  if (rc == 0 && oldBytesFollow) rc = OsTruncate(file.Io.Fd, end);
+  return rc;
+}
+
 // Hands bytes to the file; a terminal is shown text, never control
 // sequences (the line ends the program writes excepted). An appended file
 // gets them at the place the lines go, with the signals held from the first
@@ -37,8 +72,7 @@ void WriteOut(TextFile& file, std::string_view bytes, bool shownAsText) {
   if (file.Io.Appending) {
     if (!file.Io.SignalsHeld) OsHoldSignals();
     file.Io.SignalsHeld = true;
-    rc = OsWriteAllAt(file.Io.Fd, bytes.data(), bytes.size(), file.Io.WritePos);
-    if (rc == 0) file.Io.WritePos += static_cast<off_t>(bytes.size());
+    rc = WriteAppended(file, bytes);
   } else if (file.Io.IsTerminal && shownAsText) {
     std::string shown;
     AppendShownText(shown, bytes);
@@ -150,9 +184,9 @@ int ReadTail(TextFile& file, off_t size) {
 
 // Opens and locks the regular file to append to: the file the name leads
 // to when the lock comes.
-int OpenLockedForAppend(TextFile& file, std::string_view name) {
+int OpenLockedForAppend(TextFile& file, std::string_view name, bool mayCreate) {
   OsPlace place;
-  int rc = OpenLocked(name, O_RDWR, OsLockRange::Whole, &place, &file.Io.Fd);
+  int rc = OpenLocked(name, O_RDWR, OsLockRange::Whole, &place, &file.Io.Fd, mayCreate);
   OsLeavePlace(&place);
   file.Io.OwnsFd = rc == 0;
   return rc;
@@ -160,9 +194,9 @@ int OpenLockedForAppend(TextFile& file, std::string_view name) {
 
 // Opens the name for writing only, nothing read or cut: a file being
 // created, or a device or FIFO.
-void OpenForWritingOnly(TextFile& file, std::string_view name, int flags) {
+void OpenForWritingOnly(TextFile& file, std::string_view name, int flags, bool mayCreate) {
   OsPlace place;
-  int rc = OsOpenForWriting(name, flags, &place, &file.Io.Fd);
+  int rc = OsOpenForWriting(name, flags, &place, &file.Io.Fd, mayCreate);
   OsLeavePlace(&place);
   if (rc != 0) return FailTextOpen(file, rc);
   file.Io.OwnsFd = true;
@@ -179,10 +213,10 @@ void CreateText(TextFile& file, std::string_view name) {
     UseStandardStream(file, STDOUT_FILENO, TextState::Writing);
     return;
   }
-  OpenForWritingOnly(file, name, O_WRONLY | O_CREAT | O_APPEND);
+  OpenForWritingOnly(file, name, O_WRONLY | O_CREAT | O_APPEND, true);
 }
 
-void OpenTextAppend(TextFile& file, std::string_view name) {
+void OpenTextAppend(TextFile& file, std::string_view name, bool mayCreate) {
   ResetTextFile(file);
   if (name.empty()) {
     UseStandardStream(file, STDOUT_FILENO, TextState::Writing);
@@ -192,8 +226,9 @@ void OpenTextAppend(TextFile& file, std::string_view name) {
   // wait for data, and holding it open for reading would keep a FIFO's
   // reader from ever seeing the end.
   OsFileInfo info;
-  if (OsPathInfo(name, &info) && !info.IsRegular) return OpenForWritingOnly(file, name, O_WRONLY);
-  int rc = OpenLockedForAppend(file, name);
+  if (OsPathInfo(name, &info) && !info.IsRegular)
+    return OpenForWritingOnly(file, name, O_WRONLY, mayCreate);
+  int rc = OpenLockedForAppend(file, name, mayCreate);
   if (rc == 0) rc = OsFileInfoOf(file.Io.Fd, &info);
   // A regular file that turned into something else since the test above.
   if (rc == 0 && !info.IsRegular) rc = kAccessDenied;
@@ -239,12 +274,12 @@ void UseStandardStream(TextFile& file, int fd, TextState state) {
 
 void CloseWrittenText(TextFile& file) {
   WriteOutBuffer(file);
-  // The end-of-file mark and what followed it are cut only now that the
-  // lines have gone out over them; a file that nothing was appended to
+  // The end-of-file mark and what followed it give way only now that the
+  // lines have gone out behind it; a file that nothing was appended to
   // stays as it was.
   bool wrote = file.Io.WritePos > file.Io.AppendStart;
-  if (file.Io.Appending && !file.Io.WriteFailed && wrote && file.Io.WritePos < file.Io.OldSize) {
-    int rc = OsTruncate(file.Io.Fd, file.Io.WritePos);
+  if (file.Io.Appending && !file.Io.WriteFailed && wrote && OverMark(file)) {
+    int rc = CoverMark(file);
     if (rc != 0) {
       file.Io.WriteFailed = true;
       SetFileResult(rc);

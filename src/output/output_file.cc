@@ -41,7 +41,9 @@ void AppendTagline() {
   const std::string& path = gSettings.OutputPath;
   if (gSettings.DebugMode) ConsoleLine("Adding tagline to \"", path, "\" ...");
   TextFile& file = OutputFile();
-  OpenTextAppend(file, path);
+  // With /M the run may create the message, so a file planted in its place
+  // is refused as the kernel would refuse it to a create.
+  OpenTextAppend(file, path, gSettings.CreateOutput);
   if (TakeFileResult() != 0) FailWithFileFailure(path, "could not open output file");
   // Tagged by another run since the draw looked.
   if (HoldsATagline(AppendTail(file))) {

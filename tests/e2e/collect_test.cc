@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -214,6 +215,36 @@ TEST_P(Collect, RefusalsChangeNothing) {
   }
   EXPECT_EQ(NamesIn(Dir.Path), (std::set<std::string>{"adir", "msg.txt", "tags.txt"}));
   EXPECT_EQ(NamesIn(Dir.File("adir")), std::set<std::string>{});
+}
+
+TEST_P(Collect, StandardInputThatIsTheTaglineFileIsRefused) {
+  // `--collect kept.tag < kept.tag`: its own "... " line would come back as
+  // a new tagline. Also through a link, and with "" named among messages.
+  const std::string kept = "... Old one\n";
+  Dir.Write("kept.tag", kept);
+  ASSERT_EQ(symlink("kept.tag", Dir.File("link.tag").c_str()), 0);
+  Dir.Write("msg.txt", "... New one\r\n");
+  const std::string refused = "message file \"(standard input)\" is the tagline file";
+  const std::vector<std::string> cases[] = {
+      {"--collect", "kept.tag"},
+      {"--collect", "link.tag"},
+      {"--collect", "kept.tag", "msg.txt", ""},
+  };
+  for (const std::vector<std::string>& args : cases) {
+    SCOPED_TRACE(testing::PrintToString(args));
+    RunOptions options;
+    options.StdinFile = Dir.File("kept.tag");
+    RunResult run = Run(args, options);
+    EXPECT_EQ(run.Status, 255);
+    EXPECT_EQ(run.Out, Screen(GetParam(), {ErrorLine(refused)}));
+    EXPECT_EQ(Dir.Read("kept.tag"), kept);
+  }
+  // Another file on standard input is read as before.
+  RunOptions other;
+  other.StdinFile = Dir.File("msg.txt");
+  RunResult run = Run({"--collect", "kept.tag"}, other);
+  EXPECT_EQ(run.Status, 0) << run.Out;
+  EXPECT_EQ(Dir.Read("kept.tag"), kept + "New one\n");
 }
 
 TEST_P(Collect, FilesThatMayNotBeWrittenOrReadChangeNothing) {

@@ -4,11 +4,15 @@
 // and message files are built from.
 #pragma once
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -18,6 +22,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "support/identities.h"
@@ -229,6 +234,50 @@ inline void ExpectRuntimeError(const ProgramIdentity& id, const RunResult& run, 
   }
   EXPECT_TRUE(std::regex_match(line, RuntimeErrorPattern(id, number, lineEnd))) << stream;
 }
+
+/// The reading end of a FIFO, opened before a program writes to it (the
+/// programs open a FIFO without waiting for a reader, and give up on one
+/// that has none). A thread of its own reads what comes up to the first end
+/// that a writer leaves, as a real reader would: a writer that opened and
+/// closed the FIFO before its lines would end it there.
+class FifoReader {
+ public:
+  explicit FifoReader(const std::string& path)
+      : fd_(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)) {
+    if (fd_ >= 0) thread_ = std::thread([this] { ReadToTheEnd(); });
+  }
+  FifoReader(const FifoReader&) = delete;
+  FifoReader& operator=(const FifoReader&) = delete;
+  ~FifoReader() {
+    Finish();
+    if (fd_ >= 0) close(fd_);
+  }
+
+  bool Opened() const { return fd_ >= 0; }
+
+  /// What was read once the end came (or nothing came for 30 seconds).
+  std::string Finish() {
+    if (thread_.joinable()) thread_.join();
+    return got_;
+  }
+
+ private:
+  void ReadToTheEnd() {
+    // Until a writer has come, poll() waits: the FIFO is not at its end.
+    for (;;) {
+      struct pollfd ready = {fd_, POLLIN, 0};
+      if (poll(&ready, 1, 30000) <= 0) return;
+      char buffer[4096];
+      ssize_t n = read(fd_, buffer, sizeof buffer);
+      if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR)) return;
+      if (n > 0) got_.append(buffer, static_cast<std::size_t>(n));
+    }
+  }
+
+  int fd_;
+  std::string got_;
+  std::thread thread_;
+};
 
 struct RunDir : TempDir {
   /// Writes the records, joined in order, as `name`; returns its full path.

@@ -2,10 +2,19 @@
 // they do with the names there, the programs write only the file the user
 // named, follow symbolic links as the kernel's protected-links rule would,
 // and never loop. The other user is uid 65534; the programs run as root.
+#include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <stdio.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <iostream>
+#include <map>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -80,40 +89,82 @@ void SwapOnceHeld(const RunningChild& child, void* data) {
   AsOtherUser(swap->Command);
 }
 
+// The run stops itself (the fault seam raises SIGSTOP) as it is about to
+// put the new file in the old one's place, after its last check; once it is
+// seen stopped, the other user puts something else under the name, and the
+// run goes on.
+bool IsStopped(int pid) {
+  std::string stat = ReadFileBytes(Cat("/proc/", std::to_string(pid), "/stat"));
+  std::size_t close = stat.rfind(')');
+  return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'T';
+}
+
+void SwapOnceStopped(const RunningChild& child, void* data) {
+  auto* swap = static_cast<Swap*>(data);
+  for (int i = 0; i < 100000 && !swap->Held; ++i) {
+    siginfo_t info = {};
+    if (waitid(P_PID, static_cast<id_t>(child.Pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+        info.si_pid != 0)
+      return;
+    swap->Held = IsStopped(child.Pid);
+    if (!swap->Held) usleep(200);
+  }
+  if (swap->Held) AsOtherUser(swap->Command);
+  kill(child.Pid, SIGCONT);
+}
+
 TEST_P(OtherUsers, UpdateRewritesOnlyTheFileItLoaded) {
+  // The other user swaps the name while the update counts, and at the last
+  // moment, after its last check, as the new file is about to take the
+  // name.
   std::string att = OtherUsersDir("att");
   const std::string stale = EntryRecord("A", "a.tag", 9);
   const std::string other = "the other user's own file\n";
   struct Case {
     const char* What;
     std::vector<std::string> Command;
+    bool LinkLeft;  // else the other file
   } cases[] = {
-      {"a link to root's file", {"/bin/ln", "-sfn", secret, att + "/QUIP.CFG"}},
-      {"another file renamed over it", {"/bin/mv", att + "/other", att + "/QUIP.CFG"}},
+      {"a link to root's file", {"/bin/ln", "-sfn", secret, att + "/QUIP.CFG"}, true},
+      {"another file renamed over it", {"/bin/mv", att + "/other", att + "/QUIP.CFG"}, false},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.What);
-    unlink((att + "/QUIP.CFG").c_str());
-    dir.Write("att/QUIP.CFG", stale);
-    dir.Write("att/other", other);
-    chown((att + "/QUIP.CFG").c_str(), kOther, kOther);
-    chown((att + "/other").c_str(), kOther, kOther);
-    Swap swap{c.Command};
-    RunOptions options;
-    const std::string held = Cat(GetParam().Banner, "\n", UpdatingLine("att/QUIP.CFG"));
-    options.OutputRoom = static_cast<int>(held.size());
-    options.WhileRunning = SwapOnceHeld;
-    options.WhileRunningData = &swap;
-    RunResult run = dir.Run(GetParam(), {"/U", "att/QUIP.CFG"}, options);
-    ASSERT_TRUE(swap.Held) << run.Out;
-    EXPECT_EQ(run.Status, 255);
-    EXPECT_TRUE(run.Out.ends_with(
-        ErrorLine("\"att/QUIP.CFG\" was changed by someone else during the update") + "\n"))
-        << run.Out;
-    EXPECT_EQ(ReadFileBytes(secret), "root's own\n");
-    EXPECT_EQ(StrayNewFiles(att), std::vector<std::string>{});
+  for (bool lastMoment : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(Cat(c.What, lastMoment ? ", at the last moment" : ", while it counts"));
+      unlink((att + "/QUIP.CFG").c_str());
+      dir.Write("att/QUIP.CFG", stale);
+      dir.Write("att/other", other);
+      chown((att + "/QUIP.CFG").c_str(), kOther, kOther);
+      chown((att + "/other").c_str(), kOther, kOther);
+      Swap swap{c.Command};
+      RunOptions options;
+      options.Cwd = dir.Path;
+      options.WhileRunningData = &swap;
+      if (lastMoment) {
+        options.ExtraEnv = {"QUIP_FAULT=rename:1:signal:19"};
+        options.WhileRunning = SwapOnceStopped;
+      } else {
+        const std::string held = Cat(GetParam().Banner, "\n", UpdatingLine("att/QUIP.CFG"));
+        options.OutputRoom = static_cast<int>(held.size());
+        options.WhileRunning = SwapOnceHeld;
+      }
+      std::string program = lastMoment ? GetParam().Faults : GetParam().Binary;
+      RunResult run = RunProcess(program, {"/U", "att/QUIP.CFG"}, options);
+      ASSERT_TRUE(swap.Held) << run.Out;
+      EXPECT_EQ(run.Status, 255);
+      EXPECT_TRUE(run.Out.ends_with(
+          ErrorLine("\"att/QUIP.CFG\" was changed by someone else during the update") + "\n"))
+          << run.Out;
+      // What the other user put there stays, and nothing else was written.
+      if (c.LinkLeft) {
+        EXPECT_EQ(LinkTarget(att + "/QUIP.CFG"), secret);
+      } else {
+        EXPECT_EQ(ReadFileBytes(att + "/QUIP.CFG"), other);
+      }
+      EXPECT_EQ(ReadFileBytes(secret), "root's own\n");
+      EXPECT_EQ(StrayNewFiles(att), std::vector<std::string>{});
+    }
   }
-  EXPECT_EQ(ReadFileBytes(att + "/QUIP.CFG"), other);
 }
 
 TEST_P(OtherUsers, LinksInStickyDirectoriesAreFollowedOnlyAsTheKernelWould) {
@@ -168,6 +219,162 @@ TEST_P(OtherUsers, APlantedLinkNeverLeadsTheMessageElsewhere) {
   }
   EXPECT_FALSE(dir.Exists("rootonly/made"));
   EXPECT_EQ(ReadFileBytes(secret), "root's own\n");
+}
+
+// The other user exchanges two names of theirs in a directory for as long
+// as the swapper runs (renameat2 with RENAME_EXCHANGE, in a child process
+// that became uid 65534).
+struct Swapper {
+  pid_t Pid = -1;
+
+  // Starts it; true once it has made its first exchange.
+  bool Start(const std::string& a, const std::string& b) {
+    int ready[2];
+    if (pipe2(ready, O_CLOEXEC) != 0) return false;
+    Pid = fork();
+    if (Pid == 0) {
+      // Only system calls until the end: the test process may have threads.
+      char ok = 0;
+      if (setgroups(0, nullptr) == 0 && setgid(kOther) == 0 && setuid(kOther) == 0 &&
+          renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE) == 0)
+        ok = 1;
+      (void)!write(ready[1], &ok, 1);
+      while (ok) renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE);
+      _exit(1);
+    }
+    close(ready[1]);
+    char ok = 0;
+    bool started = Pid > 0 && read(ready[0], &ok, 1) == 1 && ok == 1;
+    close(ready[0]);
+    return started;
+  }
+
+  ~Swapper() {
+    if (Pid <= 0) return;
+    kill(Pid, SIGKILL);
+    waitpid(Pid, nullptr, 0);
+  }
+};
+
+TEST_P(OtherUsers, NamesSwappedWhileTheyAreWalkedGiveTheWalksOwnErrors) {
+  // A directory on the way swapped with a link the rule refuses, and the
+  // name itself swapped between a file and a link: a run goes through, is
+  // refused (5), finds too many links (40, should the swaps outpace it) or
+  // the name changed (255), but never meets a name gone wrong under it (22,
+  // 3).
+  std::string stk = StickyDir("stk", 0);
+  AsOtherUser({"/bin/mkdir", stk + "/d"});
+  AsOtherUser({"/bin/ln", "-s", rootOnly, stk + "/e"});
+  std::string att = OtherUsersDir("att");
+  // Compiled configurations both, which /C may write over.
+  dir.Write("att/QUIP.CFG", EntryRecord("A", "a.tag", 9));
+  chown((att + "/QUIP.CFG").c_str(), kOther, kOther);
+  AsOtherUser({"/bin/ln", "-s", "real.cfg", att + "/alt"});
+  const std::string changed = "was changed by someone else during the update";
+  struct Case {
+    const char* What;
+    std::string A, B;  // the names swapped
+    std::string Output;
+    std::set<int> Statuses;
+  } cases[] = {
+      {"a directory and a refused link", stk + "/d", stk + "/e", "stk/d/QUIP.CFG", {0, 5, 40, 255}},
+      {"a file and a link", att + "/QUIP.CFG", att + "/alt", "att/QUIP.CFG", {0, 40, 255}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    Swapper swapper;
+    ASSERT_TRUE(swapper.Start(c.A, c.B));
+    std::map<int, int> seen;
+    for (int i = 0; i < 200; ++i) {
+      RunResult run = dir.Run(GetParam(), {"/C", "q.txt", c.Output});
+      ++seen[run.Status];
+      EXPECT_TRUE(c.Statuses.contains(run.Status)) << run.Status << "\n" << run.Out << run.Err;
+      if (run.Status == 255) {
+        EXPECT_NE(run.Out.find(changed), std::string::npos) << run.Out;
+      }
+    }
+    std::string tally;
+    for (const auto& [status, count] : seen)
+      tally += Cat(" ", std::to_string(count), " with ", std::to_string(status));
+    std::cout << "[   NOTE   ] " << c.What << ":" << tally << "\n";
+  }
+  EXPECT_EQ(NamesIn(rootOnly), std::set<std::string>{"secret"});
+  EXPECT_EQ(ReadFileBytes(secret), "root's own\n");
+}
+
+TEST_P(OtherUsers, PlantedFifosAndFilesAreRefusedToARunThatMayCreate) {
+  // In a sticky directory that all may write, a FIFO or regular file that
+  // belongs neither to the running user (root) nor to the directory's
+  // owner is refused by /M, /C and --collect, as the kernel refuses it to a
+  // create; an append without /M opens it as any open would. The planted
+  // FIFO has a reader, so a run that did write to it would be seen.
+  dir.OneSet("Carpe diem.\r\n", 1);
+  dir.Write("msg.txt", "... Collected\r\n");
+  const std::string lines = TextLines({"Carpe diem.", GetParam().Credit}, "\n");
+  const std::string planted = "planted\n";
+  struct Case {
+    const char* What;
+    uid_t DirOwner;
+    uid_t FileOwner;
+    bool Fifo;
+    std::vector<std::string> Args;  // the planted file is "<dir>/f"
+    bool Refused;
+  } cases[] = {
+      {"a FIFO for /M", 0, kOther, true, {"/M", "/O"}, true},
+      {"a FIFO for /C", 0, kOther, true, {"/C", "q.txt"}, true},
+      {"a file for /M", 0, kOther, false, {"/M", "/O"}, true},
+      {"a file for /C", 0, kOther, false, {"/C", "q.txt"}, true},
+      {"a file for --collect", 0, kOther, false, {"--collect"}, true},
+      {"a file for an append without /M", 0, kOther, false, {"/O"}, false},
+      {"the directory owner's file for /M", kOther, kOther, false, {"/M", "/O"}, false},
+      {"the directory owner's FIFO for /C", kOther, kOther, true, {"/C", "q.txt"}, false},
+      {"root's own file for /M", kOther, 0, false, {"/M", "/O"}, false},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    std::string stk = StickyDir(Cat("stk", std::to_string(++n)), c.DirOwner);
+    std::string file = stk + "/f";
+    if (c.FileOwner == kOther) {
+      AsOtherUser(
+          {"/bin/sh", "-c",
+           c.Fifo ? "mkfifo -m 666 \"$0\"" : "printf 'planted\\n' > \"$0\"; chmod 666 \"$0\"",
+           file});
+    } else if (c.Fifo) {
+      ASSERT_EQ(mkfifo(file.c_str(), 0666), 0);
+    } else {
+      dir.Write(Cat("stk", std::to_string(n), "/f"), planted);
+    }
+    struct stat st;
+    ASSERT_EQ(stat(file.c_str(), &st), 0);
+    ASSERT_EQ(st.st_uid, c.FileOwner);
+    std::optional<FifoReader> reader;
+    if (c.Fifo) reader.emplace(file);
+    std::vector<std::string> args = c.Args;
+    args.push_back(file);
+    if (args[0] == "--collect") args.push_back("msg.txt");
+    RunOptions options;
+    options.TimeoutSeconds = 10;
+    RunResult run = dir.Run(GetParam(), args, options);
+    EXPECT_FALSE(run.TimedOut);
+    bool compiles = args[0] == "/C";
+    if (!c.Refused) {
+      EXPECT_EQ(run.Status, 0) << run.Out << run.Err;
+    } else if (compiles) {
+      ExpectRuntimeError(GetParam(), run, 5, std::nullopt, Cat(file, ": Permission denied"));
+    } else {
+      EXPECT_EQ(run.Status, 255);
+      EXPECT_TRUE(run.Out.find("could not open") != std::string::npos) << run.Out;
+    }
+    // What reached the file: nothing, the records, or the lines after its own.
+    std::string after = c.Refused ? "" : compiles ? EntryRecord("A", "a.tag", 2) : lines;
+    if (c.Fifo) {
+      EXPECT_EQ(reader->Finish(), after);
+    } else {
+      EXPECT_EQ(ReadFileBytes(file), compiles && !c.Refused ? after : planted + after);
+    }
+    EXPECT_EQ(StrayNewFiles(stk), std::vector<std::string>{});
+  }
 }
 
 TEST_P(OtherUsers, LinkLoopsAndOverlongChainsAreError40) {

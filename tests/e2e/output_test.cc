@@ -366,35 +366,26 @@ TEST_P(Output, FifoReaderGetsTheLinesAndTheEnd) {
   Prepare("Carpe diem.", "");
   std::string fifo = dir.File("fifo");
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  // The reader reads up to the first end it sees, as a real reader would:
-  // a writer that opened and closed the FIFO before the lines would end it.
-  std::string got;
-  std::atomic<bool> done = false;
-  std::thread reader([&] {
-    int fd = open(fifo.c_str(), O_RDONLY);
-    if (fd < 0) {
-      done = true;
-      return;
-    }
-    char buffer[4096];
-    ssize_t n;
-    while ((n = read(fd, buffer, sizeof buffer)) > 0) got.append(buffer, static_cast<size_t>(n));
-    close(fd);
-    done = true;
-  });
+  FifoReader reader(fifo);
+  ASSERT_TRUE(reader.Opened());
   RunOptions options;
   options.TimeoutSeconds = 5;
   RunResult run = dir.Run(GetParam(), {"/M", "/O", "fifo"}, options);
-  // Should the program never have opened the FIFO, release the reader.
-  for (int i = 0; i < 5000 && !done; ++i) {
-    int unblock = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
-    if (unblock >= 0) close(unblock);
-    usleep(1000);
-  }
-  reader.join();
   EXPECT_EQ(run.Status, 0);
   EXPECT_EQ(run.Out, Screen(GetParam(), {"Carpe diem."}));
-  EXPECT_EQ(got, TextLines({"Carpe diem.", Credit()}, "\n"));
+  EXPECT_EQ(reader.Finish(), TextLines({"Carpe diem.", Credit()}, "\n"));
+}
+
+TEST_P(Output, FifoWithoutAReaderIsNoFileThatCanBeOpened) {
+  // Nobody reads it: the run does not wait for a reader that may never come.
+  Prepare("Carpe diem.", "");
+  ASSERT_EQ(mkfifo(dir.File("fifo").c_str(), 0600), 0);
+  RunOptions options;
+  options.TimeoutSeconds = 5;
+  RunResult run = dir.Run(GetParam(), {"/M", "/O", "fifo"}, options);
+  EXPECT_FALSE(run.TimedOut);
+  EXPECT_EQ(run.Status, 255);
+  EXPECT_EQ(run.Out, Screen(GetParam(), {"Carpe diem.", ErrorLine("could not open output file")}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Both, Output, testing::Values(kQuip, kQuip2), IdentityName());

@@ -3,6 +3,7 @@
 // process that a run waits for, or gives up on after 10 seconds.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -220,21 +221,24 @@ TEST_P(Overlap, InPlaceUpdatesAndDrawsOfOneConfiguration) {
 
 // ---------------------------------------------------------------------------
 // A lock that another process holds, taken by the test itself as a run of
-// the programs would take it.
+// the programs would take it, or as a mail tool that locks with flock().
 
-// A lock as a run of the programs takes it: its kind and bytes.
+// A lock as a run of the programs takes it: its kind and bytes; or a
+// flock() lock of the whole file.
 struct LockKind {
   short Type;
   off_t Start, Length;  // length 0: the whole file
+  int Flock = 0;        // LOCK_SH or LOCK_EX instead of the fcntl() lock
 };
 
 constexpr LockKind kAppending = {F_WRLCK, 0, 0};
 constexpr LockKind kWriting = {F_WRLCK, kWritersByte, 1};
 constexpr LockKind kRewritingInPlace = {F_WRLCK, kContentsByte, 1};
 constexpr LockKind kReading = {F_RDLCK, kContentsByte, 1};
+constexpr LockKind kToolWriting = {F_WRLCK, 0, 0, LOCK_EX};
+constexpr LockKind kToolReading = {F_RDLCK, 0, 0, LOCK_SH};
 
-// Takes an open-file-description lock on `path`; the descriptor that holds
-// it, or -1.
+// Takes the lock on `path`; the descriptor that holds it, or -1.
 int TakeLock(const std::string& path, const LockKind& kind) {
   int fd = open(path.c_str(), (kind.Type == F_WRLCK ? O_RDWR : O_RDONLY) | O_CLOEXEC);
   if (fd < 0) return -1;
@@ -243,7 +247,9 @@ int TakeLock(const std::string& path, const LockKind& kind) {
   lock.l_whence = SEEK_SET;
   lock.l_start = kind.Start;
   lock.l_len = kind.Length;
-  if (fcntl(fd, F_OFD_SETLK, &lock) != 0) {
+  bool held =
+      kind.Flock != 0 ? flock(fd, kind.Flock | LOCK_NB) == 0 : fcntl(fd, F_OFD_SETLK, &lock) == 0;
+  if (!held) {
     close(fd);
     return -1;
   }
@@ -342,6 +348,15 @@ TEST_P(Overlap, RunWaitsForALockHeldByAnotherAndGoesOn) {
        tagged},
       {"an in-place update while a draw reads", "QUIP.CFG", kReading, update, true, "QUIP.CFG",
        fresh},
+      // Mail tools that lock with flock() are waited for in the same way.
+      {"an append while a tool writes the message", "msg.txt", kToolWriting, draw, false, "msg.txt",
+       tagged},
+      {"a draw while a tool writes the configuration", "QUIP.CFG", kToolWriting, draw, false,
+       "msg.txt", tagged},
+      {"an update while a tool writes the configuration", "QUIP.CFG", kToolWriting, update, false,
+       "QUIP.CFG", fresh},
+      {"an in-place update while a tool reads the configuration", "QUIP.CFG", kToolReading, update,
+       true, "QUIP.CFG", fresh},
   };
   dir.Write("tags.txt", "Carpe diem.\r\n");
   for (const Case& c : cases) {
@@ -366,6 +381,54 @@ TEST_P(Overlap, RunWaitsForALockHeldByAnotherAndGoesOn) {
     EXPECT_EQ(held.ChangedWhileHeld, before);
     EXPECT_EQ(run.Status, 0) << run.Out << run.Err;
     EXPECT_EQ(dir.Read(c.Changed), c.After);
+  }
+}
+
+TEST_P(Overlap, ADrawIsNotHeldUpWhileAnUpdateCounts) {
+  // The update is held at its first line after loading, with its locks,
+  // while a draw and a tool that reads under flock() take theirs; replaced
+  // or rewritten in place (a second link), the update then goes through.
+  dir.Write("tags.txt", "Carpe diem.\r\n");
+  const std::string stale = EntryRecord("Tags", "tags.txt", 0);
+  const std::string fresh = EntryRecord("Tags", "tags.txt", 1);
+  for (bool inPlace : {false, true}) {
+    SCOPED_TRACE(inPlace ? "in place" : "replaced");
+    unlink(dir.File("other.cfg").c_str());
+    dir.WriteConfig({stale});
+    if (inPlace) {
+      ASSERT_EQ(link(dir.File("QUIP.CFG").c_str(), dir.File("other.cfg").c_str()), 0);
+    }
+    dir.Write("msg.txt", "Hello\r\n");
+    struct Meanwhile {
+      const RunDir* Dir;
+      const ProgramIdentity* Id;
+      bool Held = false, ToolLocked = false;
+      RunResult Draw;
+    } meanwhile;
+    meanwhile.Dir = &dir;
+    meanwhile.Id = &GetParam();
+    RunOptions options;
+    const std::string held = Cat(GetParam().Banner, "\n", UpdatingLine("QUIP.CFG"));
+    options.OutputRoom = static_cast<int>(held.size());
+    options.WhileRunning = [](const RunningChild& child, void* data) {
+      auto* m = static_cast<Meanwhile*>(data);
+      m->Held = WaitUntilOutputIsFull(child);
+      int tool = TakeLock(m->Dir->File("QUIP.CFG"), kToolReading);
+      m->ToolLocked = tool >= 0;
+      if (tool >= 0) close(tool);
+      RunOptions quick;
+      quick.TimeoutSeconds = 5;
+      m->Draw = m->Dir->Run(*m->Id, {"/CL2", "/O", "msg.txt"}, quick);
+    };
+    options.WhileRunningData = &meanwhile;
+    RunResult update = dir.Run(GetParam(), {"/U", "QUIP.CFG"}, options);
+    ASSERT_TRUE(meanwhile.Held) << update.Out;
+    EXPECT_TRUE(meanwhile.ToolLocked);
+    EXPECT_FALSE(meanwhile.Draw.TimedOut);
+    EXPECT_EQ(meanwhile.Draw.Status, 0) << meanwhile.Draw.Out;
+    EXPECT_EQ(dir.Read("msg.txt"), "Hello\r\nCarpe diem.\r\n");
+    EXPECT_EQ(update.Status, 0) << update.Out << update.Err;
+    EXPECT_EQ(dir.Read("QUIP.CFG"), fresh);
   }
 }
 
@@ -439,22 +502,30 @@ INSTANTIATE_TEST_SUITE_P(Both, Overlap, testing::Values(kQuip, kQuip2), Identity
 // A lock never given up ends the run after 10 seconds, with nothing changed.
 // One case for each kind of lock and program; they take 10 seconds each.
 
-TEST(HeldForGood, MessageLockEndsTheDrawAfterTenSeconds) {
+// A draw into a message on which another holds the lock `kind` for good.
+void ExpectTheDrawGivesUp(const ProgramIdentity& id, const LockKind& kind,
+                          const std::string& message) {
   RunDir dir;
   dir.OneSet("Carpe diem.\r\n", 1);
-  const std::string message = "Hello\r\n\x1ajunk";
   std::string path = dir.Write("msg.txt", message);
-  int fd = TakeLock(path, kAppending);
+  int fd = TakeLock(path, kind);
   ASSERT_GE(fd, 0);
-  RunResult run = dir.Run(kQuip, {"/O", "msg.txt"});
+  RunResult run = dir.Run(id, {"/O", "msg.txt"});
   close(fd);
   EXPECT_FALSE(run.TimedOut);
   EXPECT_EQ(run.Status, 255);
-  EXPECT_EQ(run.Out,
-            Screen(kQuip, {"Carpe diem.",
-                           ErrorLine("\"msg.txt\" is in use by another run; gave up after 10 "
-                                     "seconds")}));
+  EXPECT_EQ(run.Out, Screen(id, {"Carpe diem.",
+                                 ErrorLine("\"msg.txt\" is in use by another run; gave up after 10 "
+                                           "seconds")}));
   EXPECT_EQ(dir.Read("msg.txt"), message);
+}
+
+TEST(HeldForGood, MessageLockEndsTheDrawAfterTenSeconds) {
+  ExpectTheDrawGivesUp(kQuip, kAppending, "Hello\r\n\x1ajunk");
+}
+
+TEST(HeldForGood, AToolsFlockEndsTheDrawAfterTenSeconds) {
+  ExpectTheDrawGivesUp(kQuip2, kToolWriting, "Hello\r\n");
 }
 
 TEST(HeldForGood, WritersLockEndsTheUpdateAfterTenSeconds) {

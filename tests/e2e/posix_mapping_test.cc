@@ -222,6 +222,12 @@ TEST_P(PosixMapping, TaglineBytesAreShownAsText) {
       {"a\xE2\x80\xAE"
        "b",
        "a\uFFFDb"},  // a right-to-left override
+      // the left-to-right, right-to-left and Arabic letter marks
+      {"a\xE2\x80\x8E"
+       "b\xE2\x80\x8F"
+       "c\xD8\x9C"
+       "d",
+       "a\uFFFDb\uFFFDc\uFFFDd"},
   };
   for (const Case& c : cases) {
     dir.OneSet(c.Bytes + "\r\n", 1);
@@ -237,9 +243,10 @@ TEST_P(PosixMapping, TaglineBytesAreShownAsText) {
 TEST_P(PosixMapping, NoForeignEscapeReachesATerminal) {
   // Standard output on a terminal, and the appended lines sent to it as
   // the empty name and as /dev/tty: only the program's own SGR sequences
-  // may carry a byte 0x1B. The terminal turns each "\n" into "\r\n".
-  dir.OneSet("\x1b[31mRed\x07\x1b]0;title\x07\r\n", 1);
-  const std::string tagline = "\u2190[31mRed\u2022\u2190]0;title\u2022";
+  // may carry a byte 0x1B, and no bidirectional mark reorders the line.
+  // The terminal turns each "\n" into "\r\n".
+  dir.OneSet("\x1b[31mRed\x07\xE2\x80\x8F\x1b]0;title\x07\xD8\x9C\xE2\x80\x8E\r\n", 1);
+  const std::string tagline = "\u2190[31mRed\u2022\uFFFD\u2190]0;title\u2022\uFFFD\uFFFD";
   RunOptions options;
   options.Terminal = true;
   for (const char* output : {"", "/dev/tty"}) {

@@ -88,6 +88,62 @@ TEST_P(Replace, KeepsPermissionBitsAndOwnership) {
   EXPECT_EQ(st.st_gid, kNobody);
 }
 
+TEST_P(Replace, KeepsSetIdAndStickyBits) {
+  // Run by root and by the file's owner (whose writes the kernel strips of
+  // the set-id bits), replaced and rewritten in place (a second link).
+  const mode_t modes[] = {04755, 02755, 01644, 07775};
+  for (bool byOwner : {false, true}) {
+    for (bool inPlace : {false, true}) {
+      for (mode_t mode : modes) {
+        for (const std::vector<std::string>& args :
+             {std::vector<std::string>{"/U", "QUIP.CFG"}, {"/C", "quip.txt", "QUIP.CFG"}}) {
+          SCOPED_TRACE(Cat(byOwner ? "the owner " : "root ", inPlace ? "in place " : "replacing ",
+                           args[0], " of mode 0", std::to_string(mode / 512),
+                           std::to_string(mode / 64 % 8), std::to_string(mode / 8 % 8),
+                           std::to_string(mode % 8)));
+          unlink(dir.File("QUIP.CFG").c_str());
+          unlink(dir.File("other.cfg").c_str());
+          std::string path = dir.Write("QUIP.CFG", StaleConfig());
+          if (inPlace) {
+            ASSERT_EQ(link(path.c_str(), dir.File("other.cfg").c_str()), 0);
+          }
+          ASSERT_EQ(chown(path.c_str(), kNobody, kNobody), 0);
+          ASSERT_EQ(chmod(path.c_str(), mode), 0);
+          RunOptions options;
+          options.Unprivileged = byOwner;
+          RunResult run = Run(args, options);
+          ASSERT_EQ(run.Status, 0) << run.Out << run.Err;
+          EXPECT_EQ(dir.Read("QUIP.CFG"), FreshConfig());
+          struct stat st = Stat(path);
+          EXPECT_EQ(st.st_mode & 07777, mode);
+          EXPECT_EQ(st.st_uid, kNobody);
+          EXPECT_EQ(st.st_nlink, inPlace ? 2u : 1u);
+        }
+      }
+    }
+  }
+}
+
+TEST_P(Replace, WhereNamesCannotBeExchangedTheNewFileIsRenamedOver) {
+  // The fault-test build's first rename, the exchange of the two names,
+  // fails as a file system without it would: EINVAL, ENOSYS, EOPNOTSUPP.
+  for (const char* err : {"22", "38", "95"}) {
+    SCOPED_TRACE(err);
+    dir.Write("QUIP.CFG", StaleConfig());
+    std::set<std::string> before = NamesIn(dir.Path);
+    std::string log = dir.File("fault.log");
+    RunOptions options;
+    options.Cwd = dir.Path;
+    options.ExtraEnv = {Cat("QUIP_FAULT=rename:1:", err), Cat("QUIP_FAULT_LOG=", log)};
+    RunResult run = RunProcess(GetParam().Faults, {"/U", "QUIP.CFG"}, options);
+    EXPECT_EQ(ReadFileBytes(log), "rename 1\n");
+    unlink(log.c_str());
+    EXPECT_EQ(run.Status, 0) << run.Out << run.Err;
+    EXPECT_EQ(dir.Read("QUIP.CFG"), FreshConfig());
+    EXPECT_EQ(NamesIn(dir.Path), before);
+  }
+}
+
 TEST_P(Replace, NewFileGetsOrdinaryModeLessUmask) {
   mode_t saved = umask(027);
   RunResult run = Run({"/C", "quip.txt", "NEW.CFG"});
@@ -212,13 +268,20 @@ TEST_P(Replace, HardLinkedFileIsRewrittenInPlace) {
 TEST_P(Replace, FifoIsWrittenDirectly) {
   std::string fifo = dir.File("pipe.cfg");
   ASSERT_EQ(mkfifo(fifo.c_str(), 0666), 0);
-  std::string received;
-  std::thread reader([&] { received = ReadFileBytes(fifo); });
-  RunResult run = Run({"/C", "quip.txt", "pipe.cfg"});
-  reader.join();
-  ASSERT_EQ(run.Status, 0) << run.Out;
-  EXPECT_EQ(received, FreshConfig());
+  {
+    FifoReader reader(fifo);
+    ASSERT_TRUE(reader.Opened());
+    RunResult run = Run({"/C", "quip.txt", "pipe.cfg"});
+    ASSERT_EQ(run.Status, 0) << run.Out;
+    EXPECT_EQ(reader.Finish(), FreshConfig());
+  }
   EXPECT_TRUE(S_ISFIFO(Stat(fifo).st_mode));
+  // Without a reader it is a file that cannot be opened (ENXIO), at once.
+  RunOptions options;
+  options.TimeoutSeconds = 5;
+  RunResult run = Run({"/C", "quip.txt", "pipe.cfg"}, options);
+  EXPECT_FALSE(run.TimedOut);
+  ExpectRuntimeError(run, 6, "pipe.cfg: No such device or address");
 }
 
 TEST_P(Replace, DevStdoutOntoAPipeIsWrittenDirectly) {

@@ -170,10 +170,15 @@ RunResult RunProcess(const std::string& program, const std::vector<std::string>&
   }
   ExecVectors exec;
   MakeExecVectors(options.Unprivileged ? ReachableCopyOf(program) : program, args, options, &exec);
+  int inFile = -1;
+  if (!options.StdinFile.empty()) {
+    inFile = open(options.StdinFile.c_str(), O_RDONLY | O_CLOEXEC);
+    if (inFile < 0) return result;
+  }
+  int childIn = options.Terminal ? slave : inFile >= 0 ? inFile : inPipe[0];
   pid_t pid = fork();
-  if (pid == 0)
-    StartChild(exec, options, options.Terminal ? slave : inPipe[0], outPipe[1], errPipe[1],
-               controlling.Slave);
+  if (pid == 0) StartChild(exec, options, childIn, outPipe[1], errPipe[1], controlling.Slave);
+  if (inFile >= 0) close(inFile);
   close(inPipe[0]);
   close(outPipe[1]);
   close(errPipe[1]);

@@ -27,7 +27,8 @@ struct RunOptions {
   bool SetPath = true;                         // false: no PATH in the environment at all
   std::vector<std::string> ExtraEnv;           // more "NAME=value" entries
   std::string Stdin;                           // bytes on standard input (else /dev/null)
-  bool Terminal = false;                       // standard output (and input) on a pseudo-terminal
+  std::string StdinFile;  // standard input opened from this file, as a shell's "<" does
+  bool Terminal = false;  // standard output (and input) on a pseudo-terminal
   // A pseudo-terminal is the child's controlling terminal (/dev/tty) and
   // nothing else: standard input, output and error stay pipes, as for an
   // editor's hook. WhileRunning reads and types on it (WaitForTerminal,

@@ -58,6 +58,7 @@ bool IsSafeUtf8(std::string_view text, std::vector<std::uint32_t>* points = null
     if ((more == 2 && cp < 0x800) || (more == 3 && (cp < 0x10000 || cp > 0x10FFFF))) return false;
     if (cp >= 0xD800 && cp <= 0xDFFF) return false;
     if ((cp < 0x20 && cp != '\t') || cp == 0x7F || (cp >= 0x80 && cp <= 0x9F)) return false;
+    if (cp == 0x061C || cp == 0x200E || cp == 0x200F) return false;
     if ((cp >= 0x202A && cp <= 0x202E) || (cp >= 0x2066 && cp <= 0x2069)) return false;
     if (points != nullptr) points->push_back(cp);
     i += static_cast<std::size_t>(more) + 1;
@@ -106,6 +107,20 @@ TEST(TerminalText, EachPieceIsShownAsUtf8OrAsCodePage437) {
       {"isolates U+2066..U+2069", "\xE2\x81\xA6x\xE2\x81\xA9", "\xEF\xBF\xBDx\xEF\xBF\xBD", true},
       {"their neighbours stay", "\xE2\x80\xA9\xE2\x80\xAF\xE2\x81\xA5\xE2\x81\xAA",
        "\xE2\x80\xA9\xE2\x80\xAF\xE2\x81\xA5\xE2\x81\xAA", true},
+      // So would the marks: left-to-right, right-to-left, Arabic letter.
+      {"marks U+200E, U+200F, U+061C",
+       "a\xE2\x80\x8E"
+       "b\xE2\x80\x8F"
+       "c\xD8\x9C"
+       "d",
+       "a\xEF\xBF\xBD"
+       "b\xEF\xBF\xBD"
+       "c\xEF\xBF\xBD"
+       "d",
+       true},
+      {"the marks' neighbours stay", "\xE2\x80\x8D\xE2\x80\x90\xD8\x9B\xD8\x9D",
+       "\xE2\x80\x8D\xE2\x80\x90\xD8\x9B\xD8\x9D", true},
+      {"a mark cut at the end", "\xC3\xA9\xE2\x80", "\xC3\xA9\xEF\xBF\xBD", true},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Hex(Shown(c.Piece)), Hex(c.Expected)) << c.What;
