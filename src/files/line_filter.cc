@@ -16,9 +16,10 @@ void SizeLineFilter(LineFilter& filter, std::size_t lines, std::size_t maxLength
   std::size_t words = std::max(kMinWords, std::bit_ceil(lines / 2 + 1));
   filter.Words.assign(words, 0);
   filter.WordMask = words - 1;
-  filter.MaxLength = maxLength;
+  // Every line of the set stays within it; the scan counts on at least 8.
+  filter.MaxLength = std::max<std::size_t>(maxLength, 8);
 }
 
 void AddToLineFilter(LineFilter& filter, std::uint64_t signature) {
-  filter.Words[LineFilterWord(filter.WordMask, signature)] |= LineFilterBits(signature);
+  filter.Words[LineFilterWord(filter.WordMask, signature)] |= LineFilterBit(signature);
 }

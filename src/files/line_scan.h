@@ -38,6 +38,8 @@ struct LineList {
   std::size_t Count = 0;     // lines listed
   std::size_t Consumed = 0;  // bytes passed: up to the first line not listed, or the Ctrl-Z
   bool DataEnded = false;    // stopped at a Ctrl-Z
+  bool HighBytes = false;    // false: no byte consumed is 0x80 or above (true may also
+                             // stand for bytes looked at beyond those consumed)
 };
 
 /// Lists, in order, the lines of [p, p + n) that hold at least one byte and

@@ -32,10 +32,19 @@ struct BlockMasks {
   std::uint64_t Sub = 0;
 };
 
+// What a listing of lines looks for in a block: bit i of `Ends` when byte i
+// is a CR or an LF, of `Sub` when it is a Ctrl-Z; `High` is not 0 when a
+// byte of the block is 0x80 or above, which no ASCII text holds.
+struct EndMasks {
+  std::uint64_t Ends = 0;
+  std::uint64_t Sub = 0;
+  std::uint64_t High = 0;
+};
+
 // The masks of a short block at the end of the range: its bytes, then
-// zero bytes, which are none of the three.
-template <BlockMasks (*Masks)(const unsigned char*)>
-BlockMasks TailMasks(const unsigned char* p, std::size_t n) {
+// zero bytes, which are none of those looked for.
+template <auto Masks>
+auto TailMasks(const unsigned char* p, std::size_t n) {
   unsigned char block[kBlock] = {};
   std::memcpy(block, p, n);
   return Masks(block);
@@ -54,32 +63,33 @@ std::size_t FindLineByteWith(const unsigned char* p, std::size_t n) {
   return any != 0 ? i + static_cast<std::size_t>(std::countr_zero(any)) : n;
 }
 
-// Without a filter the lines of a range are listed in two steps: first the
-// offsets of the bytes that end them, then the lines between those. The
-// offsets of a block's line ends are written four at a time without a test
-// for each, the places past the last one with whatever: a block holds the
-// ends of one or two short lines, and a branch for each would be
-// mispredicted about as often as taken. A CR directly before an LF ends no
-// line: the LF does, and the CR is taken off the line's end; a CR LF split
-// by a block's edge ends the line at the CR and an empty line at the LF,
-// which is passed over.
+// Lines are listed in two steps: first the offsets of the bytes that end
+// them, then the lines between those. The offsets of a block's line ends
+// are written four at a time without a test for each, the places past the
+// last one with whatever: a block holds the ends of one or two short lines,
+// and a branch for each would be mispredicted about as often as taken. Every
+// CR and every LF ends a line: the LF of a CR LF ends an empty line, which
+// is passed over, so no line end needs a look at the byte before it, also
+// where a CR LF is split by a block's or a range's edge.
 constexpr std::size_t kEndsAtOnce = 256;
 
 struct LineEnds {
   std::size_t Found = 0;  // offsets written
   std::size_t Next = 0;   // the first block not looked at
   bool DataEnded = false;
-  std::size_t SubAt = 0;  // with DataEnded: the Ctrl-Z
+  std::size_t SubAt = 0;    // with DataEnded: the Ctrl-Z
+  std::uint64_t High = 0;  // not 0 when a block looked at holds a byte of 0x80 or above
 };
 
 // The offsets of the bytes that end lines, from block `i` on, until about
 // kEndsAtOnce are found.
-template <BlockMasks (*Masks)(const unsigned char*)>
+template <EndMasks (*Masks)(const unsigned char*)>
 LineEnds ListLineEnds(const unsigned char* p, std::size_t n, std::size_t i, std::uint32_t* at) {
   LineEnds list;
   for (; i < n && list.Found < kEndsAtOnce; i += kBlock) {
-    BlockMasks m = n - i >= kBlock ? Masks(p + i) : TailMasks<Masks>(p + i, n - i);
-    std::uint64_t ends = m.Lf | (m.Cr & ~(m.Lf >> 1));
+    EndMasks m = n - i >= kBlock ? Masks(p + i) : TailMasks<Masks>(p + i, n - i);
+    std::uint64_t ends = m.Ends;
+    list.High |= m.High;
     if (m.Sub != 0) {
       // Nothing at or after the Ctrl-Z is data.
       ends &= (m.Sub & (~m.Sub + 1)) - 1;
@@ -117,9 +127,6 @@ void TakeLines(LineTaking& take, const std::uint32_t* at, std::size_t found) {
   for (std::size_t k = 0; k < found; ++k) {
     std::size_t end = at[k];
     std::size_t length = end - take.Start;
-    // The CR of a CR LF: the line's last byte when it has one.
-    std::size_t filled = length != 0;
-    length -= filled & static_cast<std::size_t>(take.P[end - filled] == kCarriageReturn);
     take.Lines[take.Count] = {static_cast<std::uint32_t>(take.Start),
                               static_cast<std::uint32_t>(length)};
     take.Count += length != 0;
@@ -127,75 +134,72 @@ void TakeLines(LineTaking& take, const std::uint32_t* at, std::size_t found) {
   }
 }
 
-// Whether a line with blanks or tabs at its end, or of fewer than eight
-// bytes, may be in the filter's set: the rare lines, out of the loop below.
+// Whether a line that ends with a blank, a tab or another byte below 0x21,
+// or holds fewer than 8 bytes or more than the filter's longest, may be in
+// its set: the rare lines, out of the loop below.
 [[gnu::noinline]] bool RareLinePasses(const unsigned char* line, std::size_t length,
                                       const LineFilter& filter) {
   while (length > 0 && (line[length - 1] == ' ' || line[length - 1] == '\t')) --length;
   if (length == 0 || length > filter.MaxLength) return false;
   std::uint64_t signature = LineSignature(line, length);
-  std::uint64_t bits = LineFilterBits(signature);
-  return (filter.Words[LineFilterWord(filter.WordMask, signature)] & bits) == bits;
-}
-
-// Whether the line [from, from + length) may be in the filter's set, a CR
-// of a CR LF at its end taken off first. Taken for every line of a large
-// file, so it is compiled into the loop, with the rare lines out of it.
-[[gnu::always_inline]] inline bool LinePasses(const unsigned char* p, std::size_t from,
-                                              std::size_t& length, const std::uint64_t* words,
-                                              std::size_t wordMask, const LineFilter& filter) {
-  if (length == 0) return false;
-  length -= p[from + length - 1] == kCarriageReturn;
-  if (length == 0) return false;
-  const unsigned char* line = p + from;
-  unsigned char last = line[length - 1];
-  if (length < 8 || last == ' ' || last == '\t') return RareLinePasses(line, length, filter);
-  std::uint64_t signature = LineSignature(line, length);
-  std::uint64_t bits = LineFilterBits(signature);
-  return length <= filter.MaxLength && (words[LineFilterWord(wordMask, signature)] & bits) == bits;
+  return (filter.Words[LineFilterWord(filter.WordMask, signature)] & LineFilterBit(signature)) != 0;
 }
 
 // With a filter nearly every line is passed over, so the lines are taken
-// straight from each block's mask in one loop: no offsets are written first.
-template <BlockMasks (*Masks)(const unsigned char*)>
+// straight from each block's mask, and each costs a few instructions: its
+// length and last byte say whether it is a common line (8 bytes up to the
+// longest of the set, no blank at its end), whose signature is looked up
+// here, or a rare one.
+template <EndMasks (*Masks)(const unsigned char*)>
 LineList ListFilteredLinesWith(const unsigned char* p, std::size_t n, LineSpan* lines,
                                std::size_t room, const LineFilter& filter) {
   LineList list;
   const std::uint64_t* words = filter.Words.data();
   const std::size_t wordMask = filter.WordMask;
+  const std::size_t span = filter.MaxLength - 8;  // MaxLength is at least 8
+  std::uint64_t high = 0;
   std::size_t start = 0;  // where the line being passed began
-  for (std::size_t i = 0; i < n && list.Count + kBlock <= room; i += kBlock) {
-    BlockMasks m = n - i >= kBlock ? Masks(p + i) : TailMasks<Masks>(p + i, n - i);
-    std::uint64_t ends = m.Lf | (m.Cr & ~(m.Lf >> 1));
-    // Nothing at or after a Ctrl-Z is data.
-    if (m.Sub != 0) ends &= (m.Sub & (~m.Sub + 1)) - 1;
-    for (; ends != 0; ends &= ends - 1) {
-      std::size_t end = i + static_cast<std::size_t>(std::countr_zero(ends));
-      std::size_t from = start;
-      std::size_t length = end - from;
-      start = end + 1;
-      if (LinePasses(p, from, length, words, wordMask, filter))
-        lines[list.Count++] = {static_cast<std::uint32_t>(from),
-                               static_cast<std::uint32_t>(length)};
+  std::size_t count = 0;
+  // Takes the line [start, end) when it may be in the set.
+  auto take = [&](std::size_t end) {
+    std::size_t length = end - start;
+    const unsigned char* line = p + start;
+    bool passes;
+    if (length - 8 > span || line[length - 1] <= ' ') {
+      passes = length != 0 && RareLinePasses(line, length, filter);
+    } else {
+      std::uint64_t signature = LongLineSignature(line, length);
+      passes = (words[LineFilterWord(wordMask, signature)] & LineFilterBit(signature)) != 0;
     }
+    if (passes)
+      lines[count++] = {static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(length)};
+    start = end + 1;
+  };
+  for (std::size_t i = 0; i < n && count + kBlock <= room; i += kBlock) {
+    EndMasks m = n - i >= kBlock ? Masks(p + i) : TailMasks<Masks>(p + i, n - i);
+    high |= m.High;
+    std::uint64_t ends = m.Ends;
     if (m.Sub != 0) {
-      // The Ctrl-Z ends the line before it too, and the data. (No CR LF
-      // ends there: a CR right before it ended a line of its own.)
+      // Nothing at or after the Ctrl-Z is data; it ends the line before it.
       std::size_t subAt = i + static_cast<std::size_t>(std::countr_zero(m.Sub));
-      std::size_t length = subAt - start;
-      if (LinePasses(p, start, length, words, wordMask, filter))
-        lines[list.Count++] = {static_cast<std::uint32_t>(start),
-                               static_cast<std::uint32_t>(length)};
+      for (ends &= (m.Sub & (~m.Sub + 1)) - 1; ends != 0; ends &= ends - 1)
+        take(i + static_cast<std::size_t>(std::countr_zero(ends)));
+      take(subAt);
+      list.Count = count;
       list.Consumed = subAt;
       list.DataEnded = true;
+      list.HighBytes = high != 0;
       return list;
     }
+    for (; ends != 0; ends &= ends - 1) take(i + static_cast<std::size_t>(std::countr_zero(ends)));
   }
+  list.Count = count;
   list.Consumed = start;
+  list.HighBytes = high != 0;
   return list;
 }
 
-template <BlockMasks (*Masks)(const unsigned char*)>
+template <EndMasks (*Masks)(const unsigned char*)>
 LineList ListLinesWith(const unsigned char* p, std::size_t n, LineSpan* lines, std::size_t room,
                        const LineFilter* filter) {
   if (filter != nullptr) return ListFilteredLinesWith<Masks>(p, n, lines, room, *filter);
@@ -203,9 +207,11 @@ LineList ListLinesWith(const unsigned char* p, std::size_t n, LineSpan* lines, s
   std::uint32_t at[kEndsAtOnce + kBlock];
   LineTaking take = {p, lines, 0, 0};
   std::size_t i = 0;
+  std::uint64_t high = 0;
   while (i < n && take.Count + kEndsAtOnce + kBlock <= room) {
     LineEnds ends = ListLineEnds<Masks>(p, n, i, at);
     i = ends.Next;
+    high |= ends.High;
     // The Ctrl-Z ends the line before it too, and the data.
     if (ends.DataEnded) at[ends.Found++] = static_cast<std::uint32_t>(ends.SubAt);
     TakeLines(take, at, ends.Found);
@@ -213,11 +219,13 @@ LineList ListLinesWith(const unsigned char* p, std::size_t n, LineSpan* lines, s
       list.Count = take.Count;
       list.Consumed = ends.SubAt;
       list.DataEnded = true;
+      list.HighBytes = high != 0;
       return list;
     }
   }
   list.Count = take.Count;
   list.Consumed = take.Start;
+  list.HighBytes = high != 0;
   return list;
 }
 
