@@ -77,7 +77,7 @@ struct LineEnds {
   std::size_t Found = 0;  // offsets written
   std::size_t Next = 0;   // the first block not looked at
   bool DataEnded = false;
-  std::size_t SubAt = 0;    // with DataEnded: the Ctrl-Z
+  std::size_t SubAt = 0;   // with DataEnded: the Ctrl-Z
   std::uint64_t High = 0;  // not 0 when a block looked at holds a byte of 0x80 or above
 };
 

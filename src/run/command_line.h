@@ -8,13 +8,22 @@
 
 #include "run/settings.h"
 
-enum class CommandKind : std::uint8_t { None, Help, Compile, Update, RefuseAt, Version, Collect };
+enum class CommandKind : std::uint8_t {
+  None,
+  Help,
+  Compile,
+  Update,
+  RefuseAt,
+  Version,
+  Collect,
+  RefuseCharset
+};
 
 /// The command that ended the decoding, if any.
 struct DecodedCommand {
   CommandKind Kind = CommandKind::None;
   std::uint8_t HelpScreen = 0;  // Help: 0 general, 1 compilation, 2 structure
-  std::size_t Position = 0;     // Compile, Update and Collect: the command's argument
+  std::size_t Position = 0;     // Compile, Update, Collect and RefuseCharset: its argument
 };
 
 /// Decodes the arguments in order into `settings` and stops at the first
@@ -22,13 +31,15 @@ struct DecodedCommand {
 /// that /A, /AC and /O take is only a value and is not decoded again. The
 /// whole arguments "--help" and "--version" are the long options every Linux
 /// user tries first; the whole argument "--collect" is a command, and every
-/// argument after it is its tagline file and messages.
+/// argument after it is its tagline file and messages. The whole argument
+/// "--charset" takes the next as its value: "cp437", "utf-8" or "keep";
+/// any other value ends the decoding as a refusal (RefuseCharset).
 DecodedCommand DecodeArguments(const std::vector<std::string>& args, Settings& settings);
 
 /// True when the whole argument "--quiet" or "-q" stands anywhere on the
 /// command line, also after a command, other than as the value of /A, /AC,
-/// /O, /C or /U or among the names after --collect. It must be known before the banner is written,
-/// so it is looked for on its own, ahead of the decoding.
+/// /O, /C, /U or --charset or among the names after --collect. It must be known before the banner
+/// is written, so it is looked for on its own, ahead of the decoding.
 bool QuietRequested(const std::vector<std::string>& args);
 
 /// Decodes the process arguments and runs the command that ends the run, if
