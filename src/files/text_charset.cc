@@ -56,12 +56,15 @@ std::string Cp437ToUtf8(std::string_view text) {
 
 }  // namespace
 
-void JudgeBytes(CharsetJudge& judge, std::string_view piece) {
+void JudgeBytes(CharsetJudge& judge, std::string_view piece, bool cutAtEnd) {
   auto* p = reinterpret_cast<const unsigned char*>(piece.data());
   std::size_t n = piece.size();
   for (std::size_t i = SkipAscii(p, n, 0); !judge.Broken && i < n; i = SkipAscii(p, n, i)) {
     Utf8Step step = DecodeUtf8(p + i, n - i);
-    judge.Broken = step.Length == 0;
+    if (step.Length == 0) {
+      judge.Broken = !(step.CutAtEnd && cutAtEnd);
+      return;
+    }
     judge.MultiByte = true;
     i += static_cast<std::size_t>(step.Length);
   }

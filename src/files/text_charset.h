@@ -19,9 +19,10 @@ struct CharsetJudge {
   bool Broken = false;     // a byte that breaks UTF-8: the judgement is final
 };
 
-/// Judges a piece of the text, one that ends between two characters (a
-/// character begun at its end breaks UTF-8). Fast over ASCII.
-void JudgeBytes(CharsetJudge& judge, std::string_view piece);
+/// Judges a piece of the text, one that ends between two characters: a
+/// character begun at its end breaks UTF-8, unless `cutAtEnd` says the piece
+/// was cut there at a byte limit. Fast over ASCII.
+void JudgeBytes(CharsetJudge& judge, std::string_view piece, bool cutAtEnd = false);
 
 /// The character set of the text, once every piece has been judged.
 Charset JudgedCharset(const CharsetJudge& judge);

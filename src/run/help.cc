@@ -43,8 +43,8 @@ constexpr std::string_view kLongOptions[] = {
     "   --quiet, -q    only data on standard output, messages to standard error",
     " --collect [f]    add to tagline file [f] the new taglines of the messages",
     "                  named after it (none: standard input)",
-    " --charset [c]    the message (or [f]) is in cp437 or utf-8, whatever its",
-    "                  text shows; keep: the tagline goes in as it is",
+    " --charset [c]    the message (or [f]) is cp437 or utf-8, whatever its text",
+    "                  shows; keep: taglines go in as they are",
 };
 
 // After the long options, since the screens above show DOS paths only: the

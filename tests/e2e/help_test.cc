@@ -39,7 +39,9 @@ const char kLongOptions[] =
     "     --version    the banner line only\n"
     "   --quiet, -q    only data on standard output, messages to standard error\n"
     " --collect [f]    add to tagline file [f] the new taglines of the messages\n"
-    "                  named after it (none: standard input)\n";
+    "                  named after it (none: standard input)\n"
+    " --charset [c]    the message (or [f]) is cp437 or utf-8, whatever its text\n"
+    "                  shows; keep: taglines go in as they are\n";
 
 const char kCompilationHelp[] =
     "compilation help\n"
