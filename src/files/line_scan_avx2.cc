@@ -34,7 +34,9 @@ EndMasks Avx2EndMasks(const unsigned char* p) {
   __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
   EndMasks m;
   m.Ends = LineEnds32(low) | LineEnds32(high) << 32;
-  m.Sub = Equal32(low, kEndOfFileMark) | Equal32(high, kEndOfFileMark) << 32;
+  __m256i sub = _mm256_set1_epi8(kEndOfFileMark);
+  __m256i subs = _mm256_or_si256(_mm256_cmpeq_epi8(low, sub), _mm256_cmpeq_epi8(high, sub));
+  m.Sub = _mm256_testz_si256(subs, subs) == 0;
   m.High = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_or_si256(low, high)));
   return m;
 }

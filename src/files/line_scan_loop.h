@@ -33,13 +33,21 @@ struct BlockMasks {
 };
 
 // What a listing of lines looks for in a block: bit i of `Ends` when byte i
-// is a CR or an LF, of `Sub` when it is a Ctrl-Z; `High` is not 0 when a
+// is a CR or an LF; `Sub` is not 0 when a byte of the block is a Ctrl-Z,
+// which is rare and then looked for byte by byte; `High` is not 0 when a
 // byte of the block is 0x80 or above, which no ASCII text holds.
 struct EndMasks {
   std::uint64_t Ends = 0;
   std::uint64_t Sub = 0;
   std::uint64_t High = 0;
 };
+
+// Where the first Ctrl-Z of a block that holds one is.
+std::size_t FirstSubIn(const unsigned char* block) {
+  std::size_t at = 0;
+  while (block[at] != kEndOfFileMark) ++at;
+  return at;
+}
 
 // The masks of a short block at the end of the range: its bytes, then
 // zero bytes, which are none of those looked for.
@@ -92,9 +100,10 @@ LineEnds ListLineEnds(const unsigned char* p, std::size_t n, std::size_t i, std:
     list.High |= m.High;
     if (m.Sub != 0) {
       // Nothing at or after the Ctrl-Z is data.
-      ends &= (m.Sub & (~m.Sub + 1)) - 1;
+      std::size_t sub = FirstSubIn(p + i);
+      ends &= (std::uint64_t{1} << sub) - 1;
       list.DataEnded = true;
-      list.SubAt = i + static_cast<std::size_t>(std::countr_zero(m.Sub));
+      list.SubAt = i + sub;
     }
     auto inBlock = static_cast<std::size_t>(std::popcount(ends));
     auto base = static_cast<std::uint32_t>(i);
@@ -145,56 +154,80 @@ void TakeLines(LineTaking& take, const std::uint32_t* at, std::size_t found) {
   return (filter.Words[LineFilterWord(filter.WordMask, signature)] & LineFilterBit(signature)) != 0;
 }
 
+// A listing through a filter: the lines taken so far, and where the line
+// being passed began.
+struct FilteredListing {
+  const unsigned char* P;
+  LineSpan* Lines;
+  std::size_t Room;
+  const LineFilter& Filter;
+  const std::uint64_t* Words;
+  std::size_t WordMask;
+  std::size_t Span;  // MaxLength - 8: MaxLength is at least 8
+  std::size_t Count;
+  std::size_t Start;
+};
+
+// Passes the line [Start, end), taking it when it may be in the set. Each
+// line of a large file costs a few instructions: its length and last byte
+// say whether it is a common line (8 bytes up to the longest of the set, no
+// blank at its end), whose signature is looked up here, or a rare one.
+// True when the lines taken fill the room.
+[[gnu::always_inline]] inline bool PassLine(FilteredListing& listing, std::size_t end) {
+  std::size_t from = listing.Start;
+  std::size_t length = end - from;
+  const unsigned char* line = listing.P + from;
+  listing.Start = end + 1;
+  bool passes;
+  if (length - 8 > listing.Span || line[length - 1] <= ' ') [[unlikely]] {
+    passes = length != 0 && RareLinePasses(line, length, listing.Filter);
+  } else {
+    std::uint64_t signature = LongLineSignature(line, length);
+    passes = (listing.Words[LineFilterWord(listing.WordMask, signature)] &
+              LineFilterBit(signature)) != 0;
+  }
+  if (!passes) [[likely]]
+    return false;
+  listing.Lines[listing.Count++] = {static_cast<std::uint32_t>(from),
+                                    static_cast<std::uint32_t>(length)};
+  return listing.Count == listing.Room;
+}
+
 // With a filter nearly every line is passed over, so the lines are taken
-// straight from each block's mask, and each costs a few instructions: its
-// length and last byte say whether it is a common line (8 bytes up to the
-// longest of the set, no blank at its end), whose signature is looked up
-// here, or a rare one.
+// straight from each block's mask, in a loop whose every test but one (is
+// there another line end in the block) goes the same way nearly always.
 template <EndMasks (*Masks)(const unsigned char*)>
 LineList ListFilteredLinesWith(const unsigned char* p, std::size_t n, LineSpan* lines,
                                std::size_t room, const LineFilter& filter) {
+  FilteredListing listing = {
+      p, lines, room, filter, filter.Words.data(), filter.WordMask, filter.MaxLength - 8, 0, 0};
   LineList list;
-  const std::uint64_t* words = filter.Words.data();
-  const std::size_t wordMask = filter.WordMask;
-  const std::size_t span = filter.MaxLength - 8;  // MaxLength is at least 8
   std::uint64_t high = 0;
-  std::size_t start = 0;  // where the line being passed began
-  std::size_t count = 0;
-  // Takes the line [start, end) when it may be in the set.
-  auto take = [&](std::size_t end) {
-    std::size_t length = end - start;
-    const unsigned char* line = p + start;
-    bool passes;
-    if (length - 8 > span || line[length - 1] <= ' ') {
-      passes = length != 0 && RareLinePasses(line, length, filter);
-    } else {
-      std::uint64_t signature = LongLineSignature(line, length);
-      passes = (words[LineFilterWord(wordMask, signature)] & LineFilterBit(signature)) != 0;
-    }
-    if (passes)
-      lines[count++] = {static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(length)};
-    start = end + 1;
-  };
-  for (std::size_t i = 0; i < n && count + kBlock <= room; i += kBlock) {
-    EndMasks m = n - i >= kBlock ? Masks(p + i) : TailMasks<Masks>(p + i, n - i);
+  // Passes the lines that end in the block at `i`; true when the listing
+  // stops there: the room is full, or the data ended.
+  auto passBlock = [&](std::size_t i, const EndMasks& m) {
     high |= m.High;
     std::uint64_t ends = m.Ends;
-    if (m.Sub != 0) {
+    if (m.Sub != 0) [[unlikely]] {
       // Nothing at or after the Ctrl-Z is data; it ends the line before it.
-      std::size_t subAt = i + static_cast<std::size_t>(std::countr_zero(m.Sub));
-      for (ends &= (m.Sub & (~m.Sub + 1)) - 1; ends != 0; ends &= ends - 1)
-        take(i + static_cast<std::size_t>(std::countr_zero(ends)));
-      take(subAt);
-      list.Count = count;
-      list.Consumed = subAt;
+      std::size_t sub = FirstSubIn(p + i);
+      for (ends &= (std::uint64_t{1} << sub) - 1; ends != 0; ends &= ends - 1)
+        if (PassLine(listing, i + static_cast<unsigned>(std::countr_zero(ends)))) return true;
+      PassLine(listing, i + sub);
+      list.Consumed = i + sub;
       list.DataEnded = true;
-      list.HighBytes = high != 0;
-      return list;
+      return true;
     }
-    for (; ends != 0; ends &= ends - 1) take(i + static_cast<std::size_t>(std::countr_zero(ends)));
-  }
-  list.Count = count;
-  list.Consumed = start;
+    for (; ends != 0; ends &= ends - 1)
+      if (PassLine(listing, i + static_cast<unsigned>(std::countr_zero(ends)))) return true;
+    return false;
+  };
+  bool stopped = false;
+  std::size_t i = 0;
+  for (; i + kBlock <= n && !stopped; i += kBlock) stopped = passBlock(i, Masks(p + i));
+  if (!stopped && i < n) stopped = passBlock(i, TailMasks<Masks>(p + i, n - i));
+  list.Count = listing.Count;
+  if (!list.DataEnded) list.Consumed = listing.Start;
   list.HighBytes = high != 0;
   return list;
 }

@@ -42,7 +42,7 @@ EndMasks PortableEndMasks(const unsigned char* p) {
     if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
     std::uint64_t ends = EqualBytes(word, kCarriageReturn) | EqualBytes(word, kLineFeed);
     m.Ends |= Gather(ends) << (8 * w);
-    m.Sub |= Gather(EqualBytes(word, kEndOfFileMark)) << (8 * w);
+    m.Sub |= EqualBytes(word, kEndOfFileMark);
     high |= word;
   }
   m.High = high & kHigh;
