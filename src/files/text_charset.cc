@@ -57,9 +57,10 @@ std::string Cp437ToUtf8(std::string_view text) {
 }  // namespace
 
 void JudgeBytes(CharsetJudge& judge, std::string_view piece, bool cutAtEnd) {
+  if (judge.Broken) return;
   auto* p = reinterpret_cast<const unsigned char*>(piece.data());
   std::size_t n = piece.size();
-  for (std::size_t i = SkipAscii(p, n, 0); !judge.Broken && i < n; i = SkipAscii(p, n, i)) {
+  for (std::size_t i = SkipAscii(p, n, 0); i < n; i = SkipAscii(p, n, i)) {
     Utf8Step step = DecodeUtf8(p + i, n - i);
     if (step.Length == 0) {
       judge.Broken = !(step.CutAtEnd && cutAtEnd);
