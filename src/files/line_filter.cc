@@ -4,10 +4,11 @@
 
 namespace {
 
-// A word of the table for every two lines of the set: four of its 64 bits
-// set, so a line that is not in the set passes about once in 250. Small, so
-// that the table stays in the processor's first cache beside the lines being
-// read; the smallest is 8 KiB.
+// A word of the table for every two lines it is sized for, one of its 64
+// bits set by each line of the set: sized for twice the lines it holds, a
+// line that is not in the set passes about once in 64, and its test costs
+// one load and one bit. Small, so that the table stays in the processor's
+// first cache beside the lines being read; the smallest is 8 KiB.
 constexpr std::size_t kMinWords = 1024;
 
 }  // namespace

@@ -1,4 +1,4 @@
-// A filter of lines: a table of a few bits for each line of a set, which
+// A filter of lines: a table of a bit for each line of a set, which
 // every line of the set passes and nearly every other line does not. It lets
 // a reader of a large file pass over, at the cost of a few instructions, the
 // lines that are surely not in the set (ListLines). Lines are taken without
