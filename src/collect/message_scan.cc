@@ -128,7 +128,11 @@ FirstLine ScanToFirstLineEnd(TextFile& file, Candidates& candidates) {
     passed = true;
   }
   EndPacketScan(plain);
-  if (plain.SawLineEnd) {
+  // In UTF-8 the byte 0xE3 begins characters (of Japanese, for one): a
+  // message of one line of UTF-8 text is that line.
+  CharsetJudge judge;
+  JudgeBytes(judge, first, first.size() == kLongLineBytes);
+  if (plain.SawLineEnd && JudgedCharset(judge) != Charset::Utf8) {
     AddPacketTaglines(plain, candidates);
     return FirstLine::NoLineEnd;
   }

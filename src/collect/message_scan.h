@@ -9,8 +9,9 @@
 // credit line, are not taken.
 //
 // A message's lines end as a text file's do (text_file.h); a message in
-// which no CR or LF occurs but 0xE3 does, and a QWK packet, have lines that
-// end with 0xE3 (packet_scan.h). Each tagline is taken to be in the
+// which no CR or LF occurs but 0xE3 does (and which is not UTF-8, where 0xE3
+// begins characters), and a QWK packet, have lines that end with 0xE3
+// (packet_scan.h). Each tagline is taken to be in the
 // character set its own bytes show (text_charset.h), one of a message of
 // 0xE3 lines in code page 437.
 #pragma once

@@ -168,34 +168,50 @@ struct FilteredListing {
   std::size_t Start;
 };
 
-// Passes the line [Start, end), taking it when it may be in the set. Each
-// line of a large file costs a few instructions: its length and last byte
-// say whether it is a common line (8 bytes up to the longest of the set, no
-// blank at its end), whose signature is looked up here, or a rare one.
-// True when the lines taken fill the room.
-[[gnu::always_inline]] inline bool PassLine(FilteredListing& listing, std::size_t end) {
-  std::size_t from = listing.Start;
-  std::size_t length = end - from;
-  const unsigned char* line = listing.P + from;
-  listing.Start = end + 1;
-  bool passes;
-  if (length - 8 > listing.Span || line[length - 1] <= ' ') [[unlikely]] {
-    passes = length != 0 && RareLinePasses(line, length, listing.Filter);
-  } else {
-    std::uint64_t signature = LongLineSignature(line, length);
-    passes = (listing.Words[LineFilterWord(listing.WordMask, signature)] &
-              LineFilterBit(signature)) != 0;
+// Passes the lines that end at the offsets listed, in order, taking each
+// that may be in the set. Each line of a large file costs a few
+// instructions: its length and last byte say whether it is a common line
+// (8 bytes up to the longest of the set, no blank at its end), whose
+// signature is looked up here, or a rare one. True when the lines taken
+// fill the room; the lines after the one that filled it are not passed.
+bool PassLines(FilteredListing& listing, const std::uint32_t* at, std::size_t found) {
+  const unsigned char* p = listing.P;
+  const std::uint64_t* words = listing.Words;
+  const std::size_t wordMask = listing.WordMask;
+  const std::size_t span = listing.Span;
+  std::size_t start = listing.Start;
+  std::size_t count = listing.Count;
+  bool full = false;
+  for (std::size_t k = 0; k < found && !full; ++k) {
+    std::size_t end = at[k];
+    std::size_t length = end - start;
+    const unsigned char* line = p + start;
+    bool passes;
+    if (length - 8 > span || line[length - 1] <= ' ') [[unlikely]] {
+      passes = length != 0 && RareLinePasses(line, length, listing.Filter);
+    } else {
+      std::uint64_t signature = LongLineSignature(line, length);
+      passes = (words[LineFilterWord(wordMask, signature)] & LineFilterBit(signature)) != 0;
+    }
+    if (passes) [[unlikely]] {
+      listing.Lines[count++] = {static_cast<std::uint32_t>(start),
+                                static_cast<std::uint32_t>(length)};
+      full = count == listing.Room;
+    }
+    start = end + 1;
   }
-  if (!passes) [[likely]]
-    return false;
-  listing.Lines[listing.Count++] = {static_cast<std::uint32_t>(from),
-                                    static_cast<std::uint32_t>(length)};
-  return listing.Count == listing.Room;
+  listing.Start = start;
+  listing.Count = count;
+  return full;
 }
 
-// With a filter nearly every line is passed over, so the lines are taken
-// straight from each block's mask, in a loop whose every test but one (is
-// there another line end in the block) goes the same way nearly always.
+// With a filter nearly every line is passed over, and a line of a large
+// file ends in every block or two: a loop over each block's line ends would
+// leave at a mispredicted branch about every third line. So the offsets of
+// the line ends are written first, four for every block whatever it holds
+// (the places past its last one with whatever), and then walked in one long
+// loop; only a block of more than four line ends, or of a Ctrl-Z, takes a
+// branch of its own.
 template <EndMasks (*Masks)(const unsigned char*)>
 LineList ListFilteredLinesWith(const unsigned char* p, std::size_t n, LineSpan* lines,
                                std::size_t room, const LineFilter& filter) {
@@ -203,29 +219,47 @@ LineList ListFilteredLinesWith(const unsigned char* p, std::size_t n, LineSpan* 
       p, lines, room, filter, filter.Words.data(), filter.WordMask, filter.MaxLength - 8, 0, 0};
   LineList list;
   std::uint64_t high = 0;
-  // Passes the lines that end in the block at `i`; true when the listing
-  // stops there: the room is full, or the data ended.
-  auto passBlock = [&](std::size_t i, const EndMasks& m) {
+  std::uint32_t at[kEndsAtOnce + kBlock] = {};
+  std::size_t found = 0;
+  // Lists the line ends of the block at `i`, and passes the lines listed
+  // when they are many; true when the listing stops there: the room is
+  // full, or the data ended.
+  auto listBlock = [&](std::size_t i, const EndMasks& m) {
     high |= m.High;
     std::uint64_t ends = m.Ends;
     if (m.Sub != 0) [[unlikely]] {
       // Nothing at or after the Ctrl-Z is data; it ends the line before it.
       std::size_t sub = FirstSubIn(p + i);
       for (ends &= (std::uint64_t{1} << sub) - 1; ends != 0; ends &= ends - 1)
-        if (PassLine(listing, i + static_cast<unsigned>(std::countr_zero(ends)))) return true;
-      PassLine(listing, i + sub);
-      list.Consumed = i + sub;
-      list.DataEnded = true;
+        at[found++] = static_cast<std::uint32_t>(i + static_cast<unsigned>(std::countr_zero(ends)));
+      at[found++] = static_cast<std::uint32_t>(i + sub);
+      PassLines(listing, at, found);
+      if (listing.Start > i + sub) {
+        list.Consumed = i + sub;
+        list.DataEnded = true;
+      }
       return true;
     }
-    for (; ends != 0; ends &= ends - 1)
-      if (PassLine(listing, i + static_cast<unsigned>(std::countr_zero(ends)))) return true;
-    return false;
+    auto base = static_cast<std::uint32_t>(i);
+    auto inBlock = static_cast<std::size_t>(std::popcount(ends));
+    std::uint32_t* to = at + found;
+    // The top bit makes the value never 0, so that no test for 0 is
+    // compiled in; it changes nothing below the lowest bit set.
+    for (std::size_t j = 0; j < 4; ++j, ends &= ends - 1)
+      to[j] = base + static_cast<std::uint32_t>(std::countr_zero(ends | (std::uint64_t{1} << 63)));
+    for (std::size_t j = 4; j < inBlock; ++j, ends &= ends - 1)
+      [[unlikely]] to[j] = base + static_cast<std::uint32_t>(std::countr_zero(ends));
+    found += inBlock;
+    if (found < kEndsAtOnce) return false;
+    std::size_t listed = found;
+    found = 0;
+    return PassLines(listing, at, listed);
   };
   bool stopped = false;
   std::size_t i = 0;
-  for (; i + kBlock <= n && !stopped; i += kBlock) stopped = passBlock(i, Masks(p + i));
-  if (!stopped && i < n) stopped = passBlock(i, TailMasks<Masks>(p + i, n - i));
+  for (; i + kBlock <= n && !stopped; i += kBlock) stopped = listBlock(i, Masks(p + i));
+  if (!stopped && i < n) stopped = listBlock(i, TailMasks<Masks>(p + i, n - i));
+  if (!stopped) PassLines(listing, at, found);
   list.Count = listing.Count;
   if (!list.DataEnded) list.Consumed = listing.Start;
   list.HighBytes = high != 0;

@@ -157,15 +157,18 @@ TEST_P(Packets, CharsetSaysWhatTheFileIs) {
 
 TEST_P(Packets, MessagesOfOtherShapes) {
   // One message cut from a packet, its header block first; a text whose
-  // lines end with 0xE3 alone; a message of one line with no line end.
+  // lines end with 0xE3 alone; a message of one line with no line end, and
+  // one of UTF-8, whose 0xE3 bytes begin its characters ("konnichiwa").
+  const std::string konnichiwa = "\xE3\x81\x93\xE3\x82\x93\xE3\x81\xAB\xE3\x81\xA1\xE3\x81\xAF";
   Dir.Write("one.msg", PacketMessage(7, {"... Cut from a packet", "text"}));
   Dir.Write("plain.txt", Cat("Hi", std::string(1, kLineEnd), "... Plain 0xE3 line",
                              std::string(1, kLineEnd), "bye"));
   Dir.Write("single.txt", "... Only line, no end");
-  RunResult run = Run({"--collect", "kept.tag", "one.msg", "plain.txt", "single.txt"});
+  Dir.Write("utf8.txt", "... " + konnichiwa);
+  RunResult run = Run({"--collect", "kept.tag", "one.msg", "plain.txt", "single.txt", "utf8.txt"});
   EXPECT_EQ(run.Status, 0);
   const std::vector<std::string> added = {"Cut from a packet", "Plain 0xE3 line",
-                                          "Only line, no end"};
+                                          "Only line, no end", konnichiwa};
   EXPECT_EQ(run.Out, Report(added, 0));
   EXPECT_EQ(Dir.Read("kept.tag"), TextLines(added, "\n"));
   // A packet whose structure breaks off is text from there on: the
