@@ -87,17 +87,22 @@ std::uint32_t FormIndex(Candidates& candidates, std::string_view text) {
   return static_cast<std::uint32_t>(candidates.Lines.size() - 1);
 }
 
+// The index of the form the tagline of `from` takes written in `to`.
+std::uint32_t FormIn(Candidates& candidates, std::string_view tagline, Charset from, Charset to) {
+  // Nearly every tagline is ASCII: no copy is made of one.
+  if (!Converts(from, to)) return FormIndex(candidates, tagline);
+  return FormIndex(candidates, InCharset(tagline, from, to));
+}
+
 }  // namespace
 
 void AddCandidate(Candidates& candidates, std::string_view tagline, Charset charset) {
   // A tagline's code page 437 form follows from its UTF-8 one (the two
   // conversions undo each other), so that one alone tells taglines apart.
-  std::uint32_t utf8 =
-      FormIndex(candidates, InCharset(tagline, charset, CharsetToWrite(Charset::Utf8)));
+  std::uint32_t utf8 = FormIn(candidates, tagline, charset, CharsetToWrite(Charset::Utf8));
   if (candidates.IsUtf8Form[utf8]) return;
   candidates.IsUtf8Form[utf8] = true;
-  std::uint32_t cp437 =
-      FormIndex(candidates, InCharset(tagline, charset, CharsetToWrite(Charset::Cp437)));
+  std::uint32_t cp437 = FormIn(candidates, tagline, charset, CharsetToWrite(Charset::Cp437));
   candidates.AsUtf8.push_back(utf8);
   candidates.AsCp437.push_back(cp437);
 }

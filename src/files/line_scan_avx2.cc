@@ -36,8 +36,10 @@ EndMasks Avx2EndMasks(const unsigned char* p) {
   m.Ends = LineEnds32(low) | LineEnds32(high) << 32;
   __m256i sub = _mm256_set1_epi8(kEndOfFileMark);
   __m256i subs = _mm256_or_si256(_mm256_cmpeq_epi8(low, sub), _mm256_cmpeq_epi8(high, sub));
+  __m256i bytes = _mm256_or_si256(low, high);
   m.Sub = _mm256_testz_si256(subs, subs) == 0;
-  m.High = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_or_si256(low, high)));
+  m.High = static_cast<std::uint32_t>(_mm256_movemask_epi8(bytes));
+  m.Rare = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_or_si256(bytes, subs)));
   return m;
 }
 

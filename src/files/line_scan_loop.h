@@ -35,11 +35,13 @@ struct BlockMasks {
 // What a listing of lines looks for in a block: bit i of `Ends` when byte i
 // is a CR or an LF; `Sub` is not 0 when a byte of the block is a Ctrl-Z,
 // which is rare and then looked for byte by byte; `High` is not 0 when a
-// byte of the block is 0x80 or above, which no ASCII text holds.
+// byte of the block is 0x80 or above, which no ASCII text holds; `Rare` is
+// not 0 when either is, so that a block of ASCII text costs one test.
 struct EndMasks {
   std::uint64_t Ends = 0;
   std::uint64_t Sub = 0;
   std::uint64_t High = 0;
+  std::uint64_t Rare = 0;
 };
 
 // Where the first Ctrl-Z of a block that holds one is.
@@ -225,9 +227,10 @@ LineList ListFilteredLinesWith(const unsigned char* p, std::size_t n, LineSpan* 
   // when they are many; true when the listing stops there: the room is
   // full, or the data ended.
   auto listBlock = [&](std::size_t i, const EndMasks& m) {
-    high |= m.High;
     std::uint64_t ends = m.Ends;
-    if (m.Sub != 0) [[unlikely]] {
+    if (m.Rare != 0) [[unlikely]]
+      high |= m.High;
+    if (m.Rare != 0 && m.Sub != 0) [[unlikely]] {
       // Nothing at or after the Ctrl-Z is data; it ends the line before it.
       std::size_t sub = FirstSubIn(p + i);
       for (ends &= (std::uint64_t{1} << sub) - 1; ends != 0; ends &= ends - 1)

@@ -46,6 +46,7 @@ EndMasks PortableEndMasks(const unsigned char* p) {
     high |= word;
   }
   m.High = high & kHigh;
+  m.Rare = m.Sub | m.High;
   return m;
 }
 

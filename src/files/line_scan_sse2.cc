@@ -35,6 +35,7 @@ EndMasks Sse2EndMasks(const unsigned char* p) {
   }
   m.Sub = static_cast<std::uint16_t>(_mm_movemask_epi8(subs));
   m.High = static_cast<std::uint16_t>(_mm_movemask_epi8(high));
+  m.Rare = m.Sub | m.High;
   return m;
 }
 

@@ -89,8 +89,11 @@ Charset CharsetOfEnd(std::string_view lastBytes) {
   return CharsetOf(lastBytes);
 }
 
+bool Converts(Charset from, Charset to) {
+  return from != to && from != Charset::Unknown && to != Charset::Unknown;
+}
+
 std::string InCharset(std::string_view text, Charset from, Charset to) {
-  if (from == Charset::Utf8 && to == Charset::Cp437) return Utf8ToCp437(text);
-  if (from == Charset::Cp437 && to == Charset::Utf8) return Cp437ToUtf8(text);
-  return std::string(text);
+  if (!Converts(from, to)) return std::string(text);
+  return from == Charset::Utf8 ? Utf8ToCp437(text) : Cp437ToUtf8(text);
 }

@@ -35,6 +35,10 @@ Charset CharsetOf(std::string_view text);
 /// judged.
 Charset CharsetOfEnd(std::string_view lastBytes);
 
+/// True when InCharset changes a text of `from` written in `to`: from
+/// UTF-8 to code page 437 or back.
+bool Converts(Charset from, Charset to);
+
 /// The text written in `to`: UTF-8 becomes code page 437, each character
 /// its byte or `?` where code page 437 has none; code page 437 becomes
 /// UTF-8, each byte of 0x80 and above its character (the bytes below stay:
