@@ -5,12 +5,12 @@
 // The decoding is compared with a model written from the decoding table,
 // one argument at a time: the same command at the same position, the same
 // settings. Besides, whatever the list: CreditMode stays within 0 to 2; a
-// command's position is an argument of the list; the value of /O, /A or /AC
-// is never decoded as an option; and nothing after the command changes the
-// outcome. The search for --quiet and -q is compared with a model of its
-// own, and a quiet argument changes nothing the decoding sets. The options
-// of the draw (--set, --match, --max-length, --fresh with their values,
-// --fair, --pick, --list) are modelled as whole arguments too.
+// command's position is an argument of the list; the value of /O, /A, /AC
+// or --charset is never decoded as an option; and nothing after the command
+// changes the outcome. The search for --quiet and -q is compared with a
+// model of its own, and a quiet argument changes nothing the decoding sets.
+// The options of the draw (--set, --match, --max-length, --fresh with their
+// values, --fair, --pick, --list) are modelled as whole arguments too.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -40,7 +40,7 @@ bool SameChoice(const ChoiceSettings& a, const ChoiceSettings& b) {
 bool SameSettings(const Settings& a, const Settings& b) {
   return a.ConfigPath == b.ConfigPath && a.OutputPath == b.OutputPath &&
          a.CreditMode == b.CreditMode && a.UsePeriods == b.UsePeriods &&
-         a.CreateOutput == b.CreateOutput && a.DebugMode == b.DebugMode &&
+         a.CreateOutput == b.CreateOutput && a.DebugMode == b.DebugMode && a.Charset == b.Charset &&
          SameChoice(a.Choice, b.Choice);
 }
 
@@ -120,6 +120,20 @@ ModelResult ModelDecode(const std::vector<std::string>& args) {
     if (text == "--help") return command(CommandKind::Help, kGeneralHelpWithLongOptions, i), m;
     if (text == "--version") return command(CommandKind::Version, 0, i), m;
     if (text == "--collect") return command(CommandKind::Collect, 0, i), m;
+    if (text == "--charset") {
+      std::string value = i < args.size() ? args[i] : std::string();
+      if (i < args.size()) m.IsValue[i] = true;
+      if (value == "cp437")
+        m.Result.Charset = CharsetChoice::Cp437;
+      else if (value == "utf-8")
+        m.Result.Charset = CharsetChoice::Utf8;
+      else if (value == "keep")
+        m.Result.Charset = CharsetChoice::Keep;
+      else
+        return command(CommandKind::RefuseCharset, 0, i), m;
+      ++i;
+      continue;
+    }
     if (IsChoiceValueOption(text)) {
       if (i == args.size() || !ModelChoiceValue(text, args[i], m.Result.Choice))
         return command(CommandKind::RefuseValue, 0, i), m;
@@ -164,8 +178,8 @@ ModelResult ModelDecode(const std::vector<std::string>& args) {
 
 // Which arguments make the run quiet: --quiet and -q as whole arguments
 // anywhere, also after a command, except as the value of /A, /AC, /O or /U
-// (the next argument) or of /C (the next two), or after --collect, whose
-// tagline file and messages every later argument is.
+// or --charset (the next argument) or of /C (the next two), or after
+// --collect, whose tagline file and messages every later argument is.
 std::vector<bool> ModelQuietArguments(const std::vector<std::string>& args) {
   std::vector<bool> quiet(args.size(), false);
   std::size_t values = 0;
@@ -177,7 +191,7 @@ std::vector<bool> ModelQuietArguments(const std::vector<std::string>& args) {
     }
     if (text == "--collect") break;
     quiet[i] = text == "--quiet" || text == "-q";
-    if (IsChoiceValueOption(text)) values = 1;
+    if (IsChoiceValueOption(text) || text == "--charset") values = 1;
     Arg a{text};
     if (a.At(1) != '-' && a.At(1) != '/') continue;
     int option = a.Up(2);

@@ -1,7 +1,7 @@
 // The line reader (ReadLine, SkipLines, TextAtEnd, ReadLineBatch) and the
-// scans under it (FindLineByte, ScanLineEnds, ListLines), on every scan path
-// this processor runs, against the byte-by-byte model of
-// support/line_model.h.
+// scans under it (FindLineByte, ScanLineEnds, ListLines, also through a
+// filter), on every scan path this processor runs, against the byte-by-byte
+// model of support/line_model.h.
 //
 // The input is a header and the data:
 //   byte 0     bit 0: the file is the data after a filler of lines that
@@ -14,6 +14,7 @@
 //   byte 4, 5  the order of the operations, two bits each, used in turn
 //   byte 6     how many bytes of the data the first buffer holds (filler)
 // Inputs shorter than the header are data alone, read with defaults.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -22,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "files/line_filter.h"
 #include "files/line_scan.h"
 #include "files/line_views.h"
 #include "files/text_file.h"
@@ -129,6 +131,53 @@ void CheckBatches(const std::string& path, const std::vector<std::string>& lines
   FUZZ_CHECK(PendingFileResult() == 0);
 }
 
+// The listing through a filter of every other line (without the blanks and
+// tabs at its end), with room for three lines at a time, taken up again
+// where each listing stopped: the lines listed are lines of the range, in
+// order, among them every line of the filter's set, and the listing ends
+// where the one without a filter does.
+void CheckFilteredListing(const unsigned char* p, std::size_t n, const model::ListedLines& expected,
+                          const std::vector<ScanPath>& paths) {
+  auto bare = [](std::string_view line) {
+    while (!line.empty() && (line.back() == ' ' || line.back() == '\t')) line.remove_suffix(1);
+    return line;
+  };
+  LineFilter filter;
+  SizeLineFilter(filter, expected.Lines.size(), 4096);
+  std::vector<bool> inSet(expected.Lines.size(), false);
+  for (std::size_t i = 0; i < expected.Lines.size(); i += 2) {
+    std::string_view line = bare(expected.Lines[i]);
+    if (line.empty() || line.size() > 4096) continue;
+    AddToLineFilter(filter, LineSignature(line));
+    inSet[i] = true;
+  }
+  LineSpan spans[3];
+  for (ScanPath path : paths) {
+    UseScanPath(path);
+    std::size_t at = 0;
+    std::size_t next = 0;  // the line of `expected` the next one listed may be
+    LineList got;
+    do {
+      got = ListLines(p + at, n - at, spans, 3, &filter);
+      FUZZ_CHECK(got.Count <= 3);
+      for (std::size_t i = 0; i < got.Count; ++i) {
+        std::string_view line(reinterpret_cast<const char*>(p + at) + spans[i].Start,
+                              spans[i].Length);
+        while (next < expected.Lines.size() && expected.Lines[next] != line) {
+          FUZZ_CHECK(!inSet[next]);
+          ++next;
+        }
+        FUZZ_CHECK(next < expected.Lines.size());
+        ++next;
+      }
+      at += got.Consumed;
+    } while (got.Count == 3 && !got.DataEnded);
+    for (; next < expected.Lines.size(); ++next) FUZZ_CHECK(!inSet[next]);
+    FUZZ_CHECK(at == expected.Consumed);
+    FUZZ_CHECK(got.DataEnded == expected.DataEnded);
+  }
+}
+
 // The listing of lines, from the first few bytes on.
 void CheckListing(const unsigned char* p, std::size_t n, std::size_t start,
                   const std::vector<ScanPath>& paths) {
@@ -144,7 +193,10 @@ void CheckListing(const unsigned char* p, std::size_t n, std::size_t start,
                                   spans[i].Length) == expected.Lines[i]);
     FUZZ_CHECK(got.Consumed == expected.Consumed);
     FUZZ_CHECK(got.DataEnded == expected.DataEnded);
+    FUZZ_CHECK(got.HighBytes || std::all_of(p + start, p + start + got.Consumed,
+                                            [](unsigned char b) { return b < 0x80; }));
   }
+  CheckFilteredListing(p + start, n - start, expected, paths);
 }
 
 // The scans, on every path, on a block of exactly the data's size, so that

@@ -35,7 +35,7 @@ for page in "$@"; do
           "QUIP AND QUIP2" CAUTIONS; do
         printf '%s\n' "$text" | grep -qx "$section" || fail "$page: no section $section"
       done
-      for word in "/?" "/C?" "/C??" "--help" "--version" "--quiet" "--collect tagline-file" "/C text-config" \
+      for word in "/?" "/C?" "/C??" "--help" "--version" "--quiet" "--collect tagline-file" "--charset charset" "/C text-config" \
           "/U compiled-config" "/AC config" "/AT" "/CL0" "/CL1" "/CL2" "/D" \
           "/M" "/M-" "/O message" "/P" "/P-" "QUIP.CFG" "PATH" "HOME" "~/" \
           "--set name" "--fair" "--match text" "--max-length n" "--fresh n" "--pick" "--list" \

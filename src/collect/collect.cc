@@ -42,10 +42,13 @@ void CollectTaglines(std::string_view path, const std::vector<std::string>& mess
   if (path.empty()) FailWith("--collect needs a tagline file");
   CheckMessages(path, messages);
   Candidates candidates;
-  if (messages.empty()) ScanMessage("", candidates);
-  for (const std::string& message : messages) ScanMessage(message, candidates);
+  std::vector<std::string> noLineEnds;
+  if (messages.empty() && ScanMessage("", candidates)) noLineEnds.emplace_back();
+  for (const std::string& message : messages)
+    if (ScanMessage(message, candidates)) noLineEnds.push_back(message);
   // Nothing found: the tagline file is not even opened.
-  if (!candidates.Found.empty()) AppendNewTaglines(path, candidates);
-  ReportCollected(candidates, path);
+  Collected collected;
+  if (CandidateCount(candidates) > 0) collected = AppendNewTaglines(path, candidates);
+  ReportCollected(collected, path, noLineEnds);
   ExitProgram(0);
 }

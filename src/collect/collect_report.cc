@@ -2,21 +2,20 @@
 
 #include "run/console.h"
 
-void ReportCollected(const Candidates& candidates, std::string_view path) {
+void ReportCollected(const Collected& collected, std::string_view path,
+                     const std::vector<std::string>& noLineEnds) {
   SetWholeAttr(kCyan);
-  std::size_t added = 0;
-  for (std::size_t i = 0; i < candidates.Found.size(); ++i) {
-    if (candidates.Present[i]) continue;
-    ConsoleLine("Added: ", candidates.Found[i]);
-    ++added;
-  }
-  std::size_t present = candidates.Found.size() - added;
-  ConsoleWriteNumber(static_cast<std::int64_t>(added));
+  for (const std::string& line : collected.Added) ConsoleLine("Added: ", line);
+  ConsoleWriteNumber(static_cast<std::int64_t>(collected.Added.size()));
   ConsoleWrite(" taglines added to \"");
   ConsoleWrite(path);
   ConsoleWrite("\", ");
-  ConsoleWriteNumber(static_cast<std::int64_t>(present));
+  ConsoleWriteNumber(static_cast<std::int64_t>(collected.Present));
   ConsoleWrite(" already there");
-  if (added > 0) ConsoleWrite(", run /U to count them");
+  if (!collected.Added.empty()) ConsoleWrite(", run /U to count them");
   ConsoleLineEnd();
+  // A file of some other kind (a packet of another format, a text with
+  // other line ends) would otherwise give 0 taglines without a word.
+  for (const std::string& message : noLineEnds)
+    ConsoleMessageLine("WARNING: \"", message, "\" holds no line ends; nothing was read from it");
 }

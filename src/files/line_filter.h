@@ -1,4 +1,4 @@
-// A filter of lines: a table of a few bits for each line of a set, which
+// A filter of lines: a table of a bit for each line of a set, which
 // every line of the set passes and nearly every other line does not. It lets
 // a reader of a large file pass over, at the cost of a few instructions, the
 // lines that are surely not in the set (ListLines). Lines are taken without
@@ -38,19 +38,20 @@ inline std::uint64_t LoadEightBytes(const unsigned char* p) {
   return v;
 }
 
-/// The line's length and its first and last eight bytes, mixed by one
-/// multiplication, whose high bits depend on all of them: cheap to take
-/// from every line of a large file, and rarely the same for two lines.
+/// The signature of a line of at least eight bytes: its length and its
+/// first and last eight bytes, mixed by one multiplication, whose high bits
+/// depend on all of them. Cheap to take from every line of a large file,
+/// and rarely the same for two lines.
+inline std::uint64_t LongLineSignature(const unsigned char* p, std::size_t n) {
+  return (LoadEightBytes(p) ^ std::rotl(LoadEightBytes(p + n - 8), 29) ^ n) * 0x9E3779B97F4A7C15u;
+}
+
+/// The signature of any line: a shorter one mixes its bytes and length.
 inline std::uint64_t LineSignature(const unsigned char* p, std::size_t n) {
+  if (n >= 8) return LongLineSignature(p, n);
   std::uint64_t head = 0;
-  std::uint64_t tail = 0;
-  if (n >= 8) {
-    head = LoadEightBytes(p);
-    tail = LoadEightBytes(p + n - 8);
-  } else {
-    for (std::size_t i = 0; i < n; ++i) head = (head << 8) | p[i];
-  }
-  return (head ^ std::rotl(tail, 29) ^ n) * 0x9E3779B97F4A7C15u;
+  for (std::size_t i = 0; i < n; ++i) head = (head << 8) | p[i];
+  return (head ^ n) * 0x9E3779B97F4A7C15u;
 }
 
 inline std::uint64_t LineSignature(std::string_view line) {
@@ -62,9 +63,9 @@ inline std::size_t LineFilterWord(std::size_t wordMask, std::uint64_t signature)
   return static_cast<std::size_t>(signature >> 32) & wordMask;
 }
 
-/// The two bits of a signature in its word, from its top twelve bits.
-inline std::uint64_t LineFilterBits(std::uint64_t signature) {
-  return (std::uint64_t{1} << (signature >> 58)) | (std::uint64_t{1} << ((signature >> 52) & 63));
+/// The bit of a signature in its word, from its top six bits.
+inline std::uint64_t LineFilterBit(std::uint64_t signature) {
+  return std::uint64_t{1} << (signature >> 58);
 }
 
 }  // namespace

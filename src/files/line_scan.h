@@ -38,20 +38,21 @@ struct LineList {
   std::size_t Count = 0;     // lines listed
   std::size_t Consumed = 0;  // bytes passed: up to the first line not listed, or the Ctrl-Z
   bool DataEnded = false;    // stopped at a Ctrl-Z
+  bool HighBytes = false;    // false: no byte consumed is 0x80 or above (true may also
+                             // stand for bytes looked at beyond those consumed)
 };
 
 /// Lists, in order, the lines of [p, p + n) that hold at least one byte and
 /// end with a CR or an LF in the range, or with its first Ctrl-Z, which ends
-/// the listing. Empty
-/// lines are passed over, so that the LF of a CR LF, which would end an
-/// empty line, needs no look at the byte before it. It stops ahead of a
-/// batch of line ends when fewer than 320 places are left of `room` (at
-/// least 320).
+/// the listing. Empty lines are passed over, so that the LF of a CR LF,
+/// which would end an empty line, needs no look at the byte before it.
 /// For readers that take many short lines at once: one scan finds the ends
 /// of all of them, where a scan for each line starts anew at every line.
-/// With a filter, only the lines that may be in its set are listed, each
-/// tested without the blanks and tabs at its end (line_filter.h). `n` is
-/// below 2^32.
+/// Without a filter it stops ahead of a batch of line ends when fewer than
+/// 320 places are left of `room` (at least 320). With a filter, only the
+/// lines that may be in its set are listed, each tested without the blanks
+/// and tabs at its end (line_filter.h), and it stops once `room` (at least
+/// 1) are. `n` is below 2^32.
 LineList ListLines(const unsigned char* p, std::size_t n, LineSpan* lines, std::size_t room,
                    const LineFilter* filter = nullptr);
 

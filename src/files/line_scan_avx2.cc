@@ -22,6 +22,27 @@ BlockMasks Avx2Masks(const unsigned char* p) {
   return m;
 }
 
+// A CR or an LF: either, in one mask.
+std::uint64_t LineEnds32(__m256i v) {
+  __m256i ends = _mm256_or_si256(_mm256_cmpeq_epi8(v, _mm256_set1_epi8(kCarriageReturn)),
+                                 _mm256_cmpeq_epi8(v, _mm256_set1_epi8(kLineFeed)));
+  return static_cast<std::uint32_t>(_mm256_movemask_epi8(ends));
+}
+
+EndMasks Avx2EndMasks(const unsigned char* p) {
+  __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+  __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
+  EndMasks m;
+  m.Ends = LineEnds32(low) | LineEnds32(high) << 32;
+  __m256i sub = _mm256_set1_epi8(kEndOfFileMark);
+  __m256i subs = _mm256_or_si256(_mm256_cmpeq_epi8(low, sub), _mm256_cmpeq_epi8(high, sub));
+  __m256i bytes = _mm256_or_si256(low, high);
+  m.Sub = _mm256_testz_si256(subs, subs) == 0;
+  m.High = static_cast<std::uint32_t>(_mm256_movemask_epi8(bytes));
+  m.Rare = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_or_si256(bytes, subs)));
+  return m;
+}
+
 // As the SSE2 count, 32 bytes at a time; 64 vectors never overflow a lane.
 ChunkCount Avx2CountChunk(const unsigned char* p) {
   const __m256i cr = _mm256_set1_epi8(kCarriageReturn);
@@ -58,5 +79,5 @@ LineEndScan ScanLineEndsAvx2(const unsigned char* p, std::size_t n, std::uint64_
 
 LineList ListLinesAvx2(const unsigned char* p, std::size_t n, LineSpan* lines, std::size_t room,
                        const LineFilter* filter) {
-  return ListLinesWith<Avx2Masks>(p, n, lines, room, filter);
+  return ListLinesWith<Avx2EndMasks>(p, n, lines, room, filter);
 }

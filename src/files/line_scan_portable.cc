@@ -33,6 +33,23 @@ BlockMasks PortableMasks(const unsigned char* p) {
   return m;
 }
 
+EndMasks PortableEndMasks(const unsigned char* p) {
+  EndMasks m;
+  std::uint64_t high = 0;
+  for (int w = 0; w < 8; ++w) {
+    std::uint64_t word;
+    std::memcpy(&word, p + 8 * w, 8);
+    if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+    std::uint64_t ends = EqualBytes(word, kCarriageReturn) | EqualBytes(word, kLineFeed);
+    m.Ends |= Gather(ends) << (8 * w);
+    m.Sub |= EqualBytes(word, kEndOfFileMark);
+    high |= word;
+  }
+  m.High = high & kHigh;
+  m.Rare = m.Sub | m.High;
+  return m;
+}
+
 // Counts without gathering bits: the high bit of each byte stands for it.
 // The byte after the word tells whether a CR at its end has an LF after it.
 ChunkCount PortableCountChunk(const unsigned char* p) {
@@ -64,5 +81,5 @@ LineEndScan ScanLineEndsPortable(const unsigned char* p, std::size_t n, std::uin
 
 LineList ListLinesPortable(const unsigned char* p, std::size_t n, LineSpan* lines, std::size_t room,
                            const LineFilter* filter) {
-  return ListLinesWith<PortableMasks>(p, n, lines, room, filter);
+  return ListLinesWith<PortableEndMasks>(p, n, lines, room, filter);
 }

@@ -21,6 +21,24 @@ BlockMasks Sse2Masks(const unsigned char* p) {
   return m;
 }
 
+EndMasks Sse2EndMasks(const unsigned char* p) {
+  EndMasks m;
+  __m128i high = _mm_setzero_si128();
+  __m128i subs = _mm_setzero_si128();
+  for (int q = 0; q < 4; ++q) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * q));
+    __m128i ends = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(kCarriageReturn)),
+                                _mm_cmpeq_epi8(v, _mm_set1_epi8(kLineFeed)));
+    m.Ends |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(ends))} << (16 * q);
+    subs = _mm_or_si128(subs, _mm_cmpeq_epi8(v, _mm_set1_epi8(kEndOfFileMark)));
+    high = _mm_or_si128(high, v);
+  }
+  m.Sub = static_cast<std::uint16_t>(_mm_movemask_epi8(subs));
+  m.High = static_cast<std::uint16_t>(_mm_movemask_epi8(high));
+  m.Rare = m.Sub | m.High;
+  return m;
+}
+
 // Per lane, a line end adds one to a byte counter: an LF, or a CR whose next
 // byte (read one further along) is no LF. 128 vectors never overflow a lane.
 ChunkCount Sse2CountChunk(const unsigned char* p) {
@@ -56,5 +74,5 @@ LineEndScan ScanLineEndsSse2(const unsigned char* p, std::size_t n, std::uint64_
 
 LineList ListLinesSse2(const unsigned char* p, std::size_t n, LineSpan* lines, std::size_t room,
                        const LineFilter* filter) {
-  return ListLinesWith<Sse2Masks>(p, n, lines, room, filter);
+  return ListLinesWith<Sse2EndMasks>(p, n, lines, room, filter);
 }

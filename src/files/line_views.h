@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "files/line_scan.h"
+#include "files/text_charset.h"
 #include "files/text_file.h"
 
 /// Lines handed out at once, at most.
@@ -30,8 +31,11 @@ struct LineBatch {
 /// The next lines of a file open for reading that hold at least one byte,
 /// in order; empty lines are passed over. With a filter, only those that may
 /// be in its set, and the few that ReadLine reads. They stay valid until the
-/// file is read again.
-void ReadLineBatch(TextFile& file, LineBatch& batch, const LineFilter* filter = nullptr);
+/// file is read again. With a judge, every byte of data passed is judged for
+/// the file's character set (text_charset.h) in the same pass, a line of
+/// kLongLineBytes or more by what is read of it.
+void ReadLineBatch(TextFile& file, LineBatch& batch, const LineFilter* filter = nullptr,
+                   CharsetJudge* judge = nullptr);
 
 /// Line `i` of the batch.
 inline std::string_view BatchLine(const LineBatch& batch, std::size_t i) {

@@ -166,6 +166,35 @@ std::uint64_t SkipLines(TextFile& file, std::uint64_t count) {
   return skipped;
 }
 
+std::string_view BufferedBytes(TextFile& file) {
+  if (!ReadyToRead(file) || !FillBuffer(file)) return {};
+  return {reinterpret_cast<const char*>(file.Buffer + file.Io.Pos), file.Io.Len - file.Io.Pos};
+}
+
+std::string_view PeekBytes(TextFile& file, std::size_t count) {
+  if (!ReadyToRead(file)) return {};
+  FillBuffer(file);
+  while (file.Io.Len - file.Io.Pos < count && !file.Io.AtPhysicalEnd && PendingFileResult() == 0) {
+    // What is buffered moves to the front, and more is read after it: a
+    // pipe may hand over the first bytes a few at a time.
+    std::memmove(file.Buffer, file.Buffer + file.Io.Pos, file.Io.Len - file.Io.Pos);
+    file.Io.Len -= file.Io.Pos;
+    file.Io.Pos = 0;
+    ActOnPendingBreak();
+    std::size_t got = 0;
+    int rc = OsRead(file.Io.Fd, file.Buffer + file.Io.Len, kFirstReadSize, &got);
+    file.Io.BytesRead += got;
+    file.Io.Len += got;
+    if (rc != 0) SetFileResult(rc);
+    if (got == 0) file.Io.AtPhysicalEnd = true;
+  }
+  return {reinterpret_cast<const char*>(file.Buffer + file.Io.Pos), file.Io.Len - file.Io.Pos};
+}
+
+void PassBytes(TextFile& file, std::size_t count) {
+  file.Io.Pos += std::min(count, file.Io.Len - file.Io.Pos);
+}
+
 bool TextStoppedAtMark(const TextFile& file) {
   return file.Io.State == TextState::Reading && file.Io.Pos < file.Io.Len &&
          file.Buffer[file.Io.Pos] == kEndOfFileMark;

@@ -30,6 +30,8 @@
 #include <string>
 #include <string_view>
 
+#include "files/text_charset.h"
+
 // Large enough that reading costs few system calls, small enough to stay in
 // the processor's cache while it is scanned.
 inline constexpr std::size_t kTextBufferSize = 128 * 1024;
@@ -48,6 +50,11 @@ inline constexpr std::size_t kEndOfFileMarkWindow = 128;
 /// Bytes before the point where appending starts that are looked at for the
 /// file's line end, and kept for the caller to look at (AppendTail).
 inline constexpr std::size_t kLineEndWindow = 4096;
+
+/// Bytes before that point whose character set is judged (AppendCharset):
+/// enough for the last messages of a long thread, and read once, with the
+/// bytes above.
+inline constexpr std::size_t kCharsetWindow = 64 * 1024;
 
 enum class TextState : std::uint8_t { Closed, Reading, Writing };
 
@@ -74,8 +81,9 @@ struct TextFileState {
   std::string OldBytes;      // its bytes from AppendStart to OldSize (the mark and after)
   char MarkCover = 0;        // over a mark: the first byte appended, which goes in last
   std::string Tail;          // up to kLineEndWindow bytes before AppendStart
-  std::size_t Pos = 0;       // reading: next byte; writing: unused
-  std::size_t Len = 0;       // bytes held in Buffer
+  Charset TailCharset = Charset::Unknown;  // of up to kCharsetWindow bytes before it
+  std::size_t Pos = 0;                     // reading: next byte; writing: unused
+  std::size_t Len = 0;                     // bytes held in Buffer
 };
 
 struct TextFile {
@@ -124,6 +132,13 @@ void OpenTextAppend(TextFile& file, std::string_view name, bool mayCreate = fals
 /// appended lines go (at most kLineEndWindow of them).
 std::string_view AppendTail(const TextFile& file);
 
+/// For a file opened for appending: the character set of the text before
+/// the point where the appended lines go (its last kCharsetWindow bytes at
+/// most, text_charset.h). Not known for a new or empty file, for standard
+/// output, and for anything that is no regular file (a pipe, a FIFO, a
+/// device), which is never read.
+Charset AppendCharset(const TextFile& file);
+
 /// What AppendTail would give once the regular file `name` were opened for
 /// appending, read without opening it for writing or taking its lock: for
 /// a look before anything is decided. Empty when it is no regular file or
@@ -140,6 +155,19 @@ std::string ReadLine(TextFile& file, std::size_t capacity);
 /// Skips up to `count` lines, stopping at the end of the data; returns how
 /// many were skipped. Skipping n lines moves as n calls of ReadLine would.
 std::uint64_t SkipLines(TextFile& file, std::uint64_t count);
+
+/// The bytes buffered from the next one on, reading more when none is left:
+/// for a reader that takes a file's bytes as they are, Ctrl-Z included.
+/// Empty at the physical end and after a failure (left in FileResult).
+std::string_view BufferedBytes(TextFile& file);
+
+/// At least `count` (at most kFirstReadSize) bytes from the next one on,
+/// or all that the file still has, buffered and not taken: for a look at
+/// the start of a file before it is read.
+std::string_view PeekBytes(TextFile& file, std::size_t count);
+
+/// Takes `count` of the bytes that BufferedBytes or PeekBytes gave.
+void PassBytes(TextFile& file, std::size_t count);
 
 /// True when reading stopped at a Ctrl-Z, which ends the data.
 bool TextStoppedAtMark(const TextFile& file);

@@ -134,11 +134,10 @@ bool EndsLinesWithLf(std::string_view before) {
 }
 
 // Reads the last bytes of a regular file of `size` bytes that an append
-// looks at: those before the place it starts, and those after it. They
-// begin at `*tailStart`.
-int ReadLastBytes(int fd, off_t size, std::string* tail, off_t* tailStart) {
-  std::size_t want =
-      static_cast<std::size_t>(std::min<off_t>(size, kLineEndWindow + 1 + kEndOfFileMarkWindow));
+// looks at: up to `before` bytes before the place it starts, and those
+// after it. They begin at `*tailStart`.
+int ReadLastBytes(int fd, off_t size, std::size_t before, std::string* tail, off_t* tailStart) {
+  std::size_t want = static_cast<std::size_t>(std::min<off_t>(size, before + kEndOfFileMarkWindow));
   tail->assign(want, '\0');
   std::size_t got = 0;
   *tailStart = size - static_cast<off_t>(want);
@@ -161,13 +160,24 @@ std::string_view TailBefore(std::string_view tail, std::size_t keep) {
   return tail.substr(keep - std::min(keep, kLineEndWindow), std::min(keep, kLineEndWindow));
 }
 
+// The character set of the text before the place where appending starts
+// (the first `keep` bytes of the tail read from `tailStart`): its last
+// kCharsetWindow bytes, which may begin inside a character when the file
+// goes on before them.
+Charset CharsetBefore(std::string_view tail, std::size_t keep, off_t tailStart) {
+  std::size_t window = std::min(keep, kCharsetWindow);
+  std::string_view judged = tail.substr(keep - window, window);
+  bool fromFileStart = tailStart + static_cast<off_t>(keep - window) == 0;
+  return fromFileStart ? CharsetOf(judged) : CharsetOfEnd(judged);
+}
+
 // Reads the tail of a regular file of `size` bytes: where appending starts
 // (the first Ctrl-Z of the last 128 bytes, or the end), the bytes from
 // there to the end, and the text before it.
 int ReadTail(TextFile& file, off_t size) {
   std::string tail;
   off_t tailStart = 0;
-  int rc = ReadLastBytes(file.Io.Fd, size, &tail, &tailStart);
+  int rc = ReadLastBytes(file.Io.Fd, size, kCharsetWindow, &tail, &tailStart);
   if (rc != 0) return rc;
   std::size_t got = tail.size();
   std::size_t keep = AppendPointIn(tail);
@@ -179,6 +189,7 @@ int ReadTail(TextFile& file, off_t size) {
   file.Io.LfLineEnds =
       EndsLinesWithLf(before.substr(before.size() - std::min(keep, kLineEndWindow + 1)));
   file.Io.Tail = TailBefore(tail, keep);
+  file.Io.TailCharset = CharsetBefore(tail, keep, tailStart);
   return 0;
 }
 
@@ -240,6 +251,8 @@ void OpenTextAppend(TextFile& file, std::string_view name, bool mayCreate) {
 
 std::string_view AppendTail(const TextFile& file) { return file.Io.Tail; }
 
+Charset AppendCharset(const TextFile& file) { return file.Io.TailCharset; }
+
 std::string ReadAppendTail(std::string_view name) {
   // Read only: nothing is decided by it that the append does not check
   // again under its lock. Without waiting, as a FIFO put in its place would.
@@ -249,7 +262,7 @@ std::string ReadAppendTail(std::string_view name) {
   std::string tail;
   off_t tailStart = 0;
   bool read = OsFileInfoOf(fd, &info) == 0 && info.IsRegular &&
-              ReadLastBytes(fd, info.Size, &tail, &tailStart) == 0;
+              ReadLastBytes(fd, info.Size, kLineEndWindow + 1, &tail, &tailStart) == 0;
   OsClose(fd, false);
   if (!read) return {};
   return std::string(TailBefore(tail, AppendPointIn(tail)));

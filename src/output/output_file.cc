@@ -6,6 +6,7 @@
 #include "files/append_lines.h"
 #include "files/file_exists.h"
 #include "files/file_result.h"
+#include "files/text_charset.h"
 #include "files/text_file.h"
 #include "output/selection.h"
 #include "output/tagged_message.h"
@@ -19,6 +20,12 @@ namespace {
 TextFile& OutputFile() {
   static TextFile value;
   return value;
+}
+
+// The tagline in the message's character set; the 160-byte cut was made
+// before, so a tagline made UTF-8 may be longer.
+std::string TaglineForMessage(const TextFile& file) {
+  return InCharset(ChosenTagline, CharsetOf(ChosenTagline), CharsetToWrite(AppendCharset(file)));
 }
 
 void WarnAlreadyTagged(std::string_view path) {
@@ -55,7 +62,7 @@ void AppendTagline() {
   // The lines go on lines of their own, never onto the message's last one.
   if (AppendContinuesLine(file)) WriteLineEnd(file);
   if (gSettings.CreditMode == 1) WriteLine(file, kCreditLine);
-  WriteLine(file, ChosenTagline);
+  WriteLine(file, TaglineForMessage(file));
   if (gSettings.CreditMode == 0) WriteLine(file, kCreditLine);
   if (FinishAppend(file) != 0)
     FailWithFileFailure(path, "could not write to output file \"", path, "\"");

@@ -14,6 +14,8 @@ namespace {
 
 constexpr char kAbsent = '\0';
 
+constexpr std::string_view kCharsetOption = "--charset";
+
 // Byte `position` (from 1) of an argument, or kAbsent past its end.
 char CharAt(const std::string& arg, std::size_t position) {
   return position <= arg.size() ? arg[position - 1] : kAbsent;
@@ -45,6 +47,7 @@ bool NamesConfig(const std::string& arg) {
 // How many of the following arguments the option takes as its values:
 // they are only values, never options, also to the search for --quiet.
 std::size_t ValuesTaken(const std::string& arg) {
+  if (arg == kCharsetOption) return 1;
   if (!IsOption(arg)) return 0;
   if (TakesChoiceValue(arg)) return 1;
   switch (Upper(CharAt(arg, 2))) {
@@ -70,6 +73,19 @@ void DecodeCreditMode(char fourth, Settings& settings) {
   }
 }
 
+// The value of the --charset at argument `i`: the setting, or the refusal.
+DecodedCommand DecodeCharset(const std::string& value, std::size_t i, Settings& settings) {
+  if (value == "cp437")
+    settings.Charset = CharsetChoice::Cp437;
+  else if (value == "utf-8")
+    settings.Charset = CharsetChoice::Utf8;
+  else if (value == "keep")
+    settings.Charset = CharsetChoice::Keep;
+  else
+    return {CommandKind::RefuseCharset, 0, i};
+  return {};
+}
+
 // The /C row: compile, the two help screens, or the credit line.
 DecodedCommand DecodeC(const std::string& arg, std::size_t i, Settings& settings) {
   char third = CharAt(arg, 3);
@@ -92,6 +108,11 @@ DecodedCommand DecodeArguments(const std::vector<std::string>& args, Settings& s
     if (arg == "--help") return {CommandKind::Help, kGeneralHelpWithLongOptions, i};
     if (arg == "--version") return {CommandKind::Version, 0, i};
     if (arg == "--collect") return {CommandKind::Collect, 0, i};
+    if (arg == kCharsetOption) {
+      DecodedCommand refusal = DecodeCharset(ValueAfter(args, i), i, settings);
+      if (refusal.Kind != CommandKind::None) return refusal;
+      continue;
+    }
     ChoiceDecoding choice = DecodeChoiceOption(args, i, settings.Choice);
     if (choice == ChoiceDecoding::Refused) return {CommandKind::RefuseValue, 0, i};
     if (choice == ChoiceDecoding::Taken || !IsOption(arg)) continue;
@@ -146,6 +167,9 @@ void ParseCommandLine() {
     case CommandKind::Version: ShowVersion();
     case CommandKind::Collect:
       CollectTaglines(Argument(command.Position + 1), ArgumentsFrom(command.Position + 2));
+    case CommandKind::RefuseCharset:
+      FailWith("unknown character set \"", Argument(command.Position + 1),
+               "\" (use cp437, utf-8 or keep)");
     case CommandKind::None: break;
   }
   // Only the search's result matters, and only when no /A named the

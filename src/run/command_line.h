@@ -16,14 +16,15 @@ enum class CommandKind : std::uint8_t {
   RefuseAt,
   Version,
   Collect,
-  RefuseValue  // an option of the draw whose value is missing or no number
+  RefuseValue,  // an option of the draw whose value is missing or no number
+  RefuseCharset
 };
 
 /// The command that ended the decoding, if any.
 struct DecodedCommand {
   CommandKind Kind = CommandKind::None;
   std::uint8_t HelpScreen = 0;  // Help: 0 general, 1 compilation, 2 structure
-  std::size_t Position = 0;     // Compile, Update, Collect, RefuseValue: the argument
+  std::size_t Position = 0;     // Compile, Update, Collect and the refusals: the argument
 };
 
 /// Decodes the arguments in order into `settings` and stops at the first
@@ -33,14 +34,16 @@ struct DecodedCommand {
 /// user tries first; the whole argument "--collect" is a command, and every
 /// argument after it is its tagline file and messages. The options of the
 /// draw (choice_options.h) are whole arguments too; a missing or invalid
-/// value ends the decoding as a refusal.
+/// value ends the decoding as a refusal. The whole argument "--charset"
+/// takes the next as its value: "cp437", "utf-8" or "keep"; any other value
+/// ends the decoding as a refusal (RefuseCharset).
 DecodedCommand DecodeArguments(const std::vector<std::string>& args, Settings& settings);
 
 /// True when the whole argument "--quiet" or "-q" stands anywhere on the
 /// command line, also after a command, other than as the value of /A, /AC,
-/// /O, /C, /U or an option of the draw, or among the names after --collect.
-/// It must be known before the banner is written,
-/// so it is looked for on its own, ahead of the decoding.
+/// /O, /C, /U, --charset or an option of the draw, or among the names after
+/// --collect. It must be known before the banner is written, so it is
+/// looked for on its own, ahead of the decoding.
 bool QuietRequested(const std::vector<std::string>& args);
 
 /// Decodes the process arguments and runs the command that ends the run, if

@@ -51,6 +51,8 @@ constexpr std::string_view kLongOptions[] = {
     "        --list    list the taglines as name:line:tagline instead of drawing",
     " --collect [f]    add to tagline file [f] the new taglines of the messages",
     "                  named after it (none: standard input)",
+    " --charset [c]    the message (or [f]) is cp437 or utf-8, whatever its text",
+    "                  shows; keep: taglines go in as they are",
 };
 
 // After the long options, since the screens above show DOS paths only: the

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "files/text_charset.h"
+
 /// The compiled configuration looked for when none is named.
 inline constexpr std::string_view kDefaultConfig = "QUIP.CFG";
 
@@ -24,6 +26,11 @@ struct ChoiceSettings {
   bool List = false;                 // --list: list, do not draw
 };
 
+/// What --charset says: nothing (the message's character set is judged from
+/// its bytes), the message's character set, or that the tagline goes in as
+/// it is.
+enum class CharsetChoice : std::uint8_t { Judged, Cp437, Utf8, Keep };
+
 struct Settings {
   std::string ConfigPath;        // the compiled configuration to use
   bool ConfigPathGiven = false;  // /A set ConfigPath: QUIP.CFG is not looked for
@@ -33,12 +40,18 @@ struct Settings {
   bool CreateOutput = false;     // create the output file when it is missing
   bool DebugMode = false;        // write the debug lines
   ChoiceSettings Choice;         // the long options of the draw
+  CharsetChoice Charset = CharsetChoice::Judged;  // --charset
 };
 
 extern Settings gSettings;
 
 /// The process arguments, numbered from 1 as the shell passed them.
 extern std::vector<std::string> gArguments;
+
+/// The character set a tagline is written in, into a text whose own was
+/// judged `judged`: the one --charset names, else `judged`; not known (the
+/// bytes as they are) with --charset keep.
+Charset CharsetToWrite(Charset judged);
 
 /// Argument i, or the empty string past the last one.
 std::string_view Argument(std::size_t i);

@@ -164,10 +164,11 @@ TEST_P(Collect, ALongTaglineIsCutAtAWholeCharacter) {
   EXPECT_EQ(run.Status, 0);
   const std::string keptTwo = twoByte.substr(0, 160);      // 80 whole characters
   const std::string keptThree = threeByte.substr(0, 159);  // 53 whole characters
-  const std::string keptCp437 = cp437.substr(0, 160);
-  std::string shownCp437;
-  for (int i = 0; i < 160; ++i) shownCp437 += "\xC3\xA9";
-  EXPECT_EQ(run.Out, Screen(GetParam(), {Added(keptTwo), Added(keptThree), Added(shownCp437),
+  // The code page 437 one keeps 160 bytes, and then goes into the new
+  // (UTF-8) file as UTF-8: 160 characters of two bytes.
+  std::string keptCp437;
+  for (int i = 0; i < 160; ++i) keptCp437 += "\xC3\xA9";
+  EXPECT_EQ(run.Out, Screen(GetParam(), {Added(keptTwo), Added(keptThree), Added(keptCp437),
                                          Summary(3, "tags.txt", 0)}));
   EXPECT_EQ(Dir.Read("tags.txt"), TextLines({keptTwo, keptThree, keptCp437}, "\n"));
 }

@@ -47,7 +47,9 @@ const char kLongOptions[] =
     "        --pick    show it on the terminal first: take it, another, or none\n"
     "        --list    list the taglines as name:line:tagline instead of drawing\n"
     " --collect [f]    add to tagline file [f] the new taglines of the messages\n"
-    "                  named after it (none: standard input)\n";
+    "                  named after it (none: standard input)\n"
+    " --charset [c]    the message (or [f]) is cp437 or utf-8, whatever its text\n"
+    "                  shows; keep: taglines go in as they are\n";
 
 const char kCompilationHelp[] =
     "compilation help\n"

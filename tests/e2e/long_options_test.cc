@@ -55,6 +55,8 @@ TEST_P(LongOptions, HelpIsTheGeneralHelpThenTheLongOptions) {
       "        --list    list the taglines as name:line:tagline instead of drawing",
       " --collect [f]    add to tagline file [f] the new taglines of the messages",
       "                  named after it (none: standard input)",
+      " --charset [c]    the message (or [f]) is cp437 or utf-8, whatever its text",
+      "                  shows; keep: taglines go in as they are",
   };
   // Then the examples on Linux.
   std::vector<std::string> after = longOptions;

@@ -24,22 +24,74 @@ LineBatch& BatchOf(const std::string& text, const std::vector<std::string>& line
   return batch;
 }
 
+// Which candidates a UTF-8 tagline file holds, in the order found.
+std::vector<bool> PresentIn(const Candidates& candidates) {
+  std::vector<bool> present;
+  for (std::uint32_t form : candidates.AsUtf8) present.push_back(candidates.Present[form]);
+  return present;
+}
+
+void NoteText(Candidates& candidates, const std::vector<std::string>& fileLines) {
+  std::string text;
+  for (const std::string& line : fileLines) text += line + "\n";
+  NoteFileLines(candidates, BatchOf(text, fileLines));
+}
+
 std::vector<bool> PresentAfter(const std::vector<std::string>& found,
                                const std::vector<std::string>& fileLines) {
   Candidates candidates;
   for (const std::string& tagline : found) AddCandidate(candidates, tagline);
-  std::string text;
-  for (const std::string& line : fileLines) text += line + "\n";
-  NoteFileLines(candidates, BatchOf(text, fileLines));
-  return candidates.Present;
+  NoteText(candidates, fileLines);
+  return PresentIn(candidates);
 }
 
 TEST(Candidates, EachIsKeptOnceInTheOrderFound) {
   Candidates candidates;
   for (const char* tagline : {"b", "a", "b", "c", "a"}) AddCandidate(candidates, tagline);
-  EXPECT_EQ(std::vector<std::string>(candidates.Found.begin(), candidates.Found.end()),
-            (std::vector<std::string>{"b", "a", "c"}));
-  EXPECT_EQ(CountPresent(candidates), 0u);
+  EXPECT_EQ(CandidateCount(candidates), 3u);
+  Collected collected = CollectedFor(candidates, Charset::Utf8);
+  EXPECT_EQ(collected.Added, (std::vector<std::string>{"b", "a", "c"}));
+  EXPECT_EQ(collected.Present, 0u);
+}
+
+// A tagline is looked for, and added, as the line it is in the file's
+// character set, whichever it was found in.
+TEST(Candidates, ATaglineIsComparedInTheFilesCharacterSet) {
+  const std::string cafeUtf8 = "caf\xC3\xA9";
+  const std::string cafeCp437 = "caf\x82";
+  const std::string euroUtf8 = "Euro \xE2\x82\xAC";
+  struct Case {
+    const char* What;
+    Charset FileCharset;
+    std::vector<std::string> FileLines;
+    std::vector<std::string> Added;
+    std::size_t Present;
+  } cases[] = {
+      // Found in both character sets, the same tagline: once. In code page
+      // 437 the euro sign is a "?", as in the ASCII tagline: one line.
+      {"a UTF-8 file without them", Charset::Utf8, {"other"}, {cafeUtf8, euroUtf8, "Euro ?"}, 0},
+      {"a code page 437 file without them", Charset::Cp437, {"other"}, {cafeCp437, "Euro ?"}, 0},
+      {"a UTF-8 file that holds one", Charset::Utf8, {cafeUtf8 + " "}, {euroUtf8, "Euro ?"}, 1},
+      {"a code page 437 file that holds one", Charset::Cp437, {cafeCp437}, {"Euro ?"}, 1},
+      {"a code page 437 file with the ?", Charset::Cp437, {"Euro ?"}, {cafeCp437}, 1},
+      // Its bytes as found are no match in the other character set.
+      {"a UTF-8 file of its code page 437 bytes",
+       Charset::Utf8,
+       {cafeCp437},
+       {cafeUtf8, euroUtf8, "Euro ?"},
+       0},
+  };
+  for (const Case& c : cases) {
+    Candidates candidates;
+    AddCandidate(candidates, cafeUtf8, Charset::Utf8);
+    AddCandidate(candidates, cafeCp437, Charset::Cp437);
+    AddCandidate(candidates, euroUtf8, Charset::Utf8);
+    AddCandidate(candidates, "Euro ?", Charset::Unknown);
+    NoteText(candidates, c.FileLines);
+    Collected collected = CollectedFor(candidates, c.FileCharset);
+    EXPECT_EQ(collected.Added, c.Added) << c.What;
+    EXPECT_EQ(collected.Present, c.Present) << c.What;
+  }
 }
 
 TEST(Candidates, AFileLineEqualsACandidateOnlyWhole) {
@@ -113,7 +165,7 @@ TEST(Candidates, ManyCandidatesAreAllFoundAndNoOtherLine) {
       for (const std::string& line : part) partText += line + "\n";
       NoteFileLines(candidates, BatchOf(partText, part));
     }
-    present = candidates.Present;
+    present = PresentIn(candidates);
   }
   for (std::size_t i = 0; i < found.size(); ++i) ASSERT_EQ(present[i], i % 3 == 0) << found[i];
 }

@@ -20,6 +20,7 @@ struct Outcome {
   bool UsePeriods = false;
   bool CreateOutput = false;
   bool DebugMode = false;
+  CharsetChoice Charset = CharsetChoice::Judged;
   CommandKind Kind = CommandKind::None;
   int HelpScreen = 0;
   std::size_t Position = 0;
@@ -48,12 +49,14 @@ void ExpectDecodes(const Args& args, const Outcome& want) {
   EXPECT_EQ(settings.UsePeriods, want.UsePeriods);
   EXPECT_EQ(settings.CreateOutput, want.CreateOutput);
   EXPECT_EQ(settings.DebugMode, want.DebugMode);
+  EXPECT_EQ(static_cast<int>(settings.Charset), static_cast<int>(want.Charset));
   EXPECT_EQ(static_cast<int>(got.Kind), static_cast<int>(want.Kind));
   if (want.Kind == CommandKind::Help) {
     EXPECT_EQ(got.HelpScreen, want.HelpScreen);
   }
   if (want.Kind == CommandKind::Compile || want.Kind == CommandKind::Update ||
-      want.Kind == CommandKind::Collect || want.Kind == CommandKind::RefuseValue) {
+      want.Kind == CommandKind::Collect || want.Kind == CommandKind::RefuseValue ||
+      want.Kind == CommandKind::RefuseCharset) {
     EXPECT_EQ(got.Position, want.Position);
   }
   const ChoiceSettings& choice = settings.Choice;
@@ -232,6 +235,37 @@ TEST(DecodeArguments, ACommandEndsTheDecoding) {
   for (const Case& c : cases) ExpectDecodes(c.Arguments, c.Expected);
 }
 
+TEST(DecodeArguments, CharsetTakesOneOfThreeValues) {
+  auto charset = [](CharsetChoice choice) {
+    Outcome o;
+    o.Charset = choice;
+    return o;
+  };
+  Outcome keepAndDebug = charset(CharsetChoice::Keep);
+  keepAndDebug.DebugMode = true;
+  Outcome named = Defaults();
+  named.OutputPath = "--charset";
+  struct Case {
+    Args Arguments;
+    Outcome Expected;
+  } cases[] = {
+      {{"--charset", "cp437"}, charset(CharsetChoice::Cp437)},
+      {{"--charset", "utf-8"}, charset(CharsetChoice::Utf8)},
+      {{"--charset", "keep", "/D"}, keepAndDebug},
+      {{"--charset", "cp437", "--charset", "utf-8"}, charset(CharsetChoice::Utf8)},
+      // Any other value ends the decoding, at the --charset before it.
+      {{"/P-", "--charset", "UTF-8", "/D"}, Command(CommandKind::RefuseCharset, 2)},
+      {{"--charset"}, Command(CommandKind::RefuseCharset, 1)},
+      {{"--charset", "/D"}, Command(CommandKind::RefuseCharset, 1)},
+      {{"--charset", "--collect", "t.txt"}, Command(CommandKind::RefuseCharset, 1)},
+      // As a value it is only that; only the whole argument counts.
+      {{"/O", "--charset", "x"}, named},
+      {{"--CHARSET", "x"}, Defaults()},
+      {{"--charset=utf-8"}, Defaults()},
+  };
+  for (const Case& c : cases) ExpectDecodes(c.Arguments, c.Expected);
+}
+
 TEST(QuietRequested, TheWholeArgumentAnywhereButAsAValue) {
   struct Case {
     Args Arguments;
@@ -254,6 +288,8 @@ TEST(QuietRequested, TheWholeArgumentAnywhereButAsAValue) {
       {{"/C", "-q", "out.cfg"}, false},
       {{"/C", "in.txt", "-q"}, false},
       {{"/U", "-q"}, false},
+      {{"--charset", "-q"}, false},
+      {{"--charset", "keep", "-q"}, true},
       // Nothing else is quiet.
       {{}, false},
       {{"-Q"}, false},

@@ -132,10 +132,10 @@ TEST_P(LineScan, TextFileAgreesWithTheModelAcrossBufferBoundaries) {
 TEST_P(LineScan, ListLinesMatchesTheModel) {
   std::mt19937 random(13);
   std::vector<LineSpan> spans(20000);
-  for (const std::string& alphabet :
-       {std::string("\r\n\x1a"
-                    "ab"),
-        std::string(50, 'a') + "\r\n\n", std::string("a\r"), std::string("\n\r\r")}) {
+  for (const std::string& alphabet : {std::string("\r\n\x1a"
+                                                  "ab"),
+                                      std::string(50, 'a') + "\r\n\n", std::string("a\r"),
+                                      std::string("\n\r\r"), std::string(200, 'a') + "\xC3\n"}) {
     for (int round = 0; round < 300; ++round) {
       std::string s = RandomText(random, random() % 3000, alphabet);
       const auto* p = reinterpret_cast<const unsigned char*>(s.data());
@@ -150,6 +150,11 @@ TEST_P(LineScan, ListLinesMatchesTheModel) {
           list = ListLines(p + at, s.size() - at, spans.data(), room);
           for (std::size_t i = 0; i < list.Count; ++i)
             lines.push_back(s.substr(at + spans[i].Start, spans[i].Length));
+          // A byte of 0x80 or above among those passed is always noted.
+          std::string passed = s.substr(at, list.Consumed);
+          bool ascii = std::all_of(passed.begin(), passed.end(),
+                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+          ASSERT_TRUE(ascii || list.HighBytes) << testing::PrintToString(passed);
           at += list.Consumed;
         } while (!list.DataEnded && list.Count > 0);
         ASSERT_EQ(lines, expected.Lines) << testing::PrintToString(s) << " room " << room;
@@ -197,6 +202,28 @@ TEST_P(LineScan, AFilteredListingKeepsEveryLineOfTheSet) {
     EXPECT_NE(std::find(all.begin(), all.end(), line), all.end()) << line;
   EXPECT_LT(listed.size(), wanted.size() + others.size() / 10);
   EXPECT_EQ(list.Consumed, text.size());
+  EXPECT_FALSE(list.DataEnded);
+
+  // With room for a few at a time, taken up again where each listing
+  // stopped, and with a Ctrl-Z after the line it ends: the same lines, and
+  // nothing after the mark.
+  std::string marked = text + set[0] + "\x1a" + set[1] + "\n";
+  const auto* q = reinterpret_cast<const unsigned char*>(marked.data());
+  for (std::size_t room : {std::size_t{1}, std::size_t{3}}) {
+    std::vector<std::string> again;
+    std::size_t at = 0;
+    do {
+      list = ListLines(q + at, marked.size() - at, spans.data(), room, &filter);
+      ASSERT_LE(list.Count, room);
+      for (std::size_t i = 0; i < list.Count; ++i)
+        again.push_back(marked.substr(at + spans[i].Start, spans[i].Length));
+      at += list.Consumed;
+    } while (!list.DataEnded);
+    std::vector<std::string> expected = listed;
+    expected.push_back(set[0]);
+    EXPECT_EQ(again, expected) << room;
+    EXPECT_EQ(at, text.size() + set[0].size()) << room;
+  }
 }
 
 // The batches of a file hold its lines that hold a byte, in order, wherever
