@@ -104,6 +104,8 @@ int OsSetNewFileMode(int fd) {
 }
 
 void OsRestorePermissions(int fd, mode_t permissions) {
+  // A write takes away the set-user-ID and set-group-ID bits and no other.
+  if ((permissions & (S_ISUID | S_ISGID)) == 0) return;
   struct stat now;
   if (fstat(fd, &now) == 0 && (now.st_mode & 07777) != permissions) fchmod(fd, permissions);
 }

@@ -17,7 +17,7 @@
 // directory listing), those that change no file's bytes (OsDuplicate,
 // OsCopyAttributes, OsSetNewFileMode, OsRestorePermissions), and those
 // whose failure is ignored (OsRemoveStaleNewFiles, OsRemoveInPlace,
-// OsSyncPlace, OsUnlock).
+// OsSyncPlace).
 #pragma once
 
 #include <sys/types.h>
@@ -223,10 +223,6 @@ enum class OsLockRange : std::uint8_t {
 /// Takes the lock and its flock() lock, waiting at most `seconds` for both.
 /// `*timedOut` tells a wait that ran out from a failure.
 int OsLock(int fd, bool exclusive, OsLockRange range, double seconds, bool* timedOut);
-
-/// Gives the lock up; after the contents lock, the flock() lock is the
-/// shared one of the writers lock the descriptor still holds.
-void OsUnlock(int fd, OsLockRange range);
 
 // ---------------------------------------------------------------------------
 // Signals

@@ -39,7 +39,7 @@ struct flock LockFor(short type, OsLockRange range) {
 // out tools that would write the file while it is read and counted, yet
 // lets draws (and tools) read it meanwhile. The contents lock, taken on the
 // same descriptor when the file's own bytes are about to change, makes it
-// exclusive for that moment (and OsUnlock shared again).
+// exclusive from then until the descriptor is closed.
 int FileLockFor(bool exclusive, OsLockRange range) {
   if (range == OsLockRange::Writers) return LOCK_SH;
   return exclusive ? LOCK_EX : LOCK_SH;
@@ -99,11 +99,4 @@ int OsLock(int fd, bool exclusive, OsLockRange range, double seconds, bool* time
     nanosleep(&pause, nullptr);
     if (pauseNs < 20000000) pauseNs *= 2;
   }
-}
-
-void OsUnlock(int fd, OsLockRange range) {
-  struct flock lock = LockFor(F_UNLCK, range);
-  fcntl(fd, F_OFD_SETLK, &lock);
-  // The contents lock's flock() lock goes back to the writers lock's.
-  flock(fd, (range == OsLockRange::Contents ? LOCK_SH : LOCK_UN) | LOCK_NB);
 }

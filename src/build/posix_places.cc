@@ -143,6 +143,11 @@ int EnterDirectory(Walk& walk, const std::string& name, bool follow) {
 int Step(Walk& walk, const std::string& name, OsPlace* place) {
   if (name.empty() || name == ".") return 0;
   bool last = walk.Names.empty();
+  // Most names on the way are plain directories: an open that follows no
+  // link enters one in a single call. Anything else (a link, a name that
+  // is missing or no directory) is looked at below, as if this open had
+  // never been tried.
+  if (!last && EnterDirectory(walk, name, false) == 0) return 0;
   struct stat st;
   if (fstatat(walk.Dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
     if (errno != ENOENT || !last) return errno;
@@ -208,10 +213,12 @@ namespace {
 // another user's run to write into or to hang on.
 bool CreateRefused(int dirFd, int fd) {
   struct stat file, dir;
-  if (fstat(fd, &file) != 0 || fstat(dirFd, &dir) != 0) return true;
+  if (fstat(fd, &file) != 0) return true;
   if (!S_ISFIFO(file.st_mode) && !S_ISREG(file.st_mode)) return false;
-  if (!IsStickyForOthers(dir)) return false;
-  return file.st_uid != geteuid() && file.st_uid != dir.st_uid;
+  // The user's own file is never refused, whatever the directory is.
+  if (file.st_uid == geteuid()) return false;
+  if (fstat(dirFd, &dir) != 0) return true;
+  return IsStickyForOthers(dir) && file.st_uid != dir.st_uid;
 }
 
 // Opens the place's name; the descriptor, or -1 with errno set. A link put

@@ -204,7 +204,7 @@ int RewriteInPlace(Rewrite* rewrite) {
   if (rc != 0 && (kept == oldSize || !cut)) PutBackBytes(fd, old, 0, oldSize);
   OsRestorePermissions(fd, info.Permissions);
   OsReleaseSignals();
-  OsUnlock(fd, OsLockRange::Contents);
+  // The locks go with the descriptor, which Finish closes next.
   return rc;
 }
 
