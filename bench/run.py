@@ -117,9 +117,10 @@ def place(program, work, name):
     return path
 
 
-def side_by_side(commands, rounds, cwd, warmup=3):
-    """Wall times (seconds) of each command, one per round."""
-    args = [SIDE_BY_SIDE, str(rounds), str(warmup)]
+def side_by_side(commands, rounds, cwd, warmup=3, spacing_ms=0):
+    """Wall times (seconds) of each command, one per round; with spacing_ms,
+    rounds start at least that far apart."""
+    args = [SIDE_BY_SIDE, str(rounds), str(warmup)] + ([str(spacing_ms)] if spacing_ms else [])
     for command in commands:
         args += ["--"] + command
     out = subprocess.run(args, cwd=cwd, check=True, capture_output=True, text=True).stdout
@@ -361,15 +362,23 @@ def run(work):
     table.add("`shuf -n 1`, the same 3000 sayings", times, "shuf", "empty", floor, None)
 
     # The options that choose among the sets, against the same draw without
-    # them: the cache of recent taglines (100 of them once the first rounds
-    # have filled it), one set of the three by name, and odds by quantity.
+    # them: one set of the three by name, and odds by quantity; then the
+    # cache of recent taglines (100 of them once the first rounds have
+    # filled it) in rounds of its own that start 11 ms apart. Both programs
+    # seed their generator from the clock, quip from its hundredths of a
+    # second: runs closer together than a user's messages ever are draw the
+    # same taglines, and with --fresh each would redraw past the ones the
+    # runs before it took.
     for name, program in (("quip2", quip2), ("quip", quip)):
         plain = [program, "/AC", "typical.cfg"]
-        commands = {"plain": plain, "fresh": plain + ["--fresh", "100"],
-                    "set": plain + ["--set", "Typical 1"], "fair": plain + ["--fair"]}
+        commands = {"plain": plain, "set": plain + ["--set", "Typical 1"],
+                    "fair": plain + ["--fair"]}
         times = dict(zip(commands, side_by_side(list(commands.values()), 600, work)))
-        table.add(f"`{name} /AC --fresh 100`, 3 sets of 1000 lines", times, "fresh", "plain",
-                  "the same draw without it", 1.15)
+        commands = {"plain": plain, "fresh": plain + ["--fresh", "100"]}
+        spaced = dict(zip(commands, side_by_side(list(commands.values()), 600, work,
+                                                 spacing_ms=11)))
+        table.add(f"`{name} /AC --fresh 100`, 3 sets of 1000 lines (rounds 11 ms apart)", spaced,
+                  "fresh", "plain", "the same draw without it", 1.15)
         table.add(f"`{name} /AC --set`, 3 sets of 1000 lines", times, "set", "plain",
                   "the same draw without it", 1.02)
         table.add(f"`{name} /AC --fair`, 3 sets of 1000 lines", times, "fair", "plain",
