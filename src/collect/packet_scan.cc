@@ -15,10 +15,17 @@ constexpr std::size_t kActiveFlagAt = 122;
 constexpr unsigned char kActiveMessage = 0xE1;
 constexpr unsigned char kDeletedMessage = 0xE2;
 
+// Whether the block holds a header's date (MM-DD-YY at 8) and time (HH:MM
+// at 16). The flag and the count alone are bytes that UTF-8 prose holds
+// too (0xE2 begins its quotation marks and dashes).
+bool HoldsDateAndTime(std::string_view block) {
+  return block[10] == '-' && block[13] == '-' && block[18] == ':';
+}
+
 // The number of blocks that the block as a message header gives, or 0 when
 // it is none.
 std::uint64_t MessageBlocks(std::string_view block) {
-  if (block.size() < kPacketBlock) return 0;
+  if (block.size() < kPacketBlock || !HoldsDateAndTime(block)) return 0;
   auto flag = static_cast<unsigned char>(block[kActiveFlagAt]);
   if (flag != kActiveMessage && flag != kDeletedMessage) return 0;
   std::string_view count = block.substr(kBlockCountAt, kBlockCountSize);

@@ -13,6 +13,7 @@ namespace {
 // A message header of `blocks` blocks whose binary fields hold `binary`.
 std::string Header(int blocks, const std::string& binary, char active = '\xE1') {
   std::string header(128, ' ');
+  header.replace(8, 13, "12-31-2623:59");
   std::string count = std::to_string(blocks);
   count.resize(6, ' ');
   header.replace(116, 6, count);
@@ -63,6 +64,8 @@ TEST(PacketScan, TheBlockStructureIsTold) {
       {"no active flag", Header(2, "", ' ') + Blocks(" "), false},
       {"no block count", Header(0, "") + Blocks(" "), false},
       {"a count that is no number", Blocks(std::string(116, ' ') + "1x    \xE1"), false},
+      // UTF-8 prose can hold the count and the flag where a header has them.
+      {"no date and time", Blocks(std::string(116, 'x') + "  1999\xE2\x80\x99s"), false},
       {"text", "Hello\xE3world\xE3", false},
       {"nothing", "", false},
   };
