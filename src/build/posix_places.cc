@@ -17,6 +17,7 @@
 
 #include "build/error_numbers.h"
 #include "build/fault_seam.h"
+#include "build/posix_failure.h"
 #include "build/posix_files.h"
 
 namespace {
@@ -86,7 +87,7 @@ int ReadLinkAt(int dirFd, const std::string& name, std::string* target) {
 int WalkError(int err) {
   switch (err) {
     case ENOENT:
-    case ENOTDIR: return kPathNotFound;
+    case ENOTDIR: return OsNoteFailure(kPathNotFound, err, "");
     default: return ErrorNumberFor(err, "");
   }
 }
@@ -175,7 +176,7 @@ int Step(Walk& walk, const std::string& name, OsPlace* place) {
 
 int OsFindPlace(std::string_view path, OsPlace* place) {
   *place = OsPlace{};
-  if (path.empty() || NameHasNul(path)) return kFileNotFound;
+  if (path.empty() || NameHasNul(path)) return OsNoteFailure(kFileNotFound, ENOENT, "");
   Walk walk;
   walk.Dir = OpenDirectory(AT_FDCWD, path.front() == '/' ? "/" : ".", true);
   if (walk.Dir < 0) return WalkError(errno);
@@ -195,7 +196,7 @@ int OsFindPlace(std::string_view path, OsPlace* place) {
   }
   // The path ended in a directory ("/", "dir/", "."): no file can be written.
   close(walk.Dir);
-  return kAccessDenied;
+  return OsNoteFailure(kAccessDenied, EISDIR, "");
 }
 
 void OsLeavePlace(OsPlace* place) {
@@ -269,7 +270,7 @@ int OsOpenForWriting(std::string_view path, int flags, OsPlace* place, int* fd, 
     OsLeavePlace(place);
     // A link took the name's place since the walk: walk again.
     if (err == ELOOP && !place->FollowLast) continue;
-    return err == ENOENT ? kFileNotFound : ErrorNumberFor(err, "");
+    return err == ENOENT ? OsNoteFailure(kFileNotFound, ENOENT, "") : ErrorNumberFor(err, "");
   }
   return ErrorNumberFor(ELOOP, "");
 }

@@ -54,6 +54,27 @@ TEST_P(FailureLine, FollowsTheErrorLineOfAConfigurationThatCannotBeRead) {
   EXPECT_EQ(run.Err, ::FailureLine(GetParam().FaultsName, "QUIP.CFG: Input/output error"));
 }
 
+TEST_P(FailureLine, NamesAnOutputWhosePathCannotBeWalked) {
+  // The walk to the file fails before anything is opened: a directory on
+  // the way is missing, or the path ends in a directory.
+  Dir.Write("tags.txt", "Carpe diem.\n");
+  Dir.Write("my.txt", "Tags\ntags.txt\n0\n");
+  Dir.MakeDir("sub");
+  struct Case {
+    const char* Output;
+    int Number;
+    const char* Failure;
+  } cases[] = {
+      {"nodir/OUT.CFG", 3, "nodir/OUT.CFG: No such file or directory"},
+      {"sub/", 5, "sub/: Is a directory"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Output);
+    ExpectRuntimeError(GetParam(), Run({"/C", "my.txt", c.Output}), c.Number, std::nullopt,
+                       c.Failure);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Both, FailureLine, testing::Values(kQuip, kQuip2), IdentityName());
 
 }  // namespace
