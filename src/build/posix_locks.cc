@@ -39,7 +39,8 @@ struct flock LockFor(short type, OsLockRange range) {
 // out tools that would write the file while it is read and counted, yet
 // lets draws (and tools) read it meanwhile. The contents lock, taken on the
 // same descriptor when the file's own bytes are about to change, makes it
-// exclusive from then until the descriptor is closed.
+// exclusive from then until the descriptor is closed (OsLock keeps the
+// shared one while it waits for that).
 int FileLockFor(bool exclusive, OsLockRange range) {
   if (range == OsLockRange::Writers) return LOCK_SH;
   return exclusive ? LOCK_EX : LOCK_SH;
@@ -89,6 +90,11 @@ int OsLock(int fd, bool exclusive, OsLockRange range, double seconds, bool* time
     if (ranged) rc = TryFileLock(fd, operation);
     if (rc == 0) return 0;
     if (rc != kHeld) return ErrorNumberFor(rc, "");
+    // flock() changes a lock by giving it up first: a refused change from
+    // the writers lock's shared one to the contents lock's exclusive one
+    // has left the descriptor without either. The shared one is taken
+    // again, so that no tool gets in while the exclusive one is waited for.
+    if (ranged && range == OsLockRange::Contents && operation == LOCK_EX) TryFileLock(fd, LOCK_SH);
     double now = MonotonicSeconds();
     if (deadline < 0) deadline = now + seconds;
     if (now >= deadline) {
