@@ -1,7 +1,9 @@
 #include "build/posix_directories.h"
 
 #include <errno.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "build/error_numbers.h"
 #include "build/posix_files.h"
@@ -21,8 +23,16 @@ int OsMakeDirectories(std::string_view path, mode_t mode) {
   }
   if (rc != 0) return rc;
   if (mkdirat(place.DirFd, place.Name.c_str(), mode) == 0) {
-    // The umask may have taken bits of the mode away.
-    fchmodat(place.DirFd, place.Name.c_str(), mode, 0);
+    // The umask may have taken bits of the mode away. The new directory is
+    // opened without following a link: in a directory others may write,
+    // one could have taken its name since, and the mode would go to
+    // whatever it leads to.
+    int fd =
+        openat(place.DirFd, place.Name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd >= 0) {
+      fchmod(fd, mode);
+      close(fd);
+    }
   } else if (errno != EEXIST) {
     rc = ErrorNumberFor(errno, "");
   }

@@ -55,6 +55,16 @@ TEST_P(Fresh, TheLastNShownAreNotDrawnAgain) {
   EXPECT_EQ(ModeOf(StateDir() + "/quipsmith"), 0700u);
 }
 
+TEST_P(Fresh, ItsDirectoryIsPrivateWhateverTheUmask) {
+  // A umask that takes the owner's own bits away: the mode is set anew.
+  Dir.OneSet("Alpha\n", 1);
+  mode_t old = umask(0277);
+  RunResult run = Run({"--fresh", "2"});
+  umask(old);
+  EXPECT_EQ(Shown(run), "Alpha");
+  EXPECT_EQ(ModeOf(StateDir() + "/quipsmith"), 0700u);
+}
+
 TEST_P(Fresh, AMatchPassesOverRecentTaglinesWhileAnyOtherPasses) {
   Dir.OneSet(TextLines({"red apple", "green pear", "red cherry", "red plum"}), 1);
   std::vector<std::string> shown;
