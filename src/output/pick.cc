@@ -171,7 +171,8 @@ bool ReadSearch(std::string* text) {
 }
 
 // A search asked for on the key line. The tagline shown stays when Escape
-// leaves the search or no tagline holds it.
+// leaves the search or no tagline holds it. The search line goes before the
+// draw, as the key line does before another.
 void Search(std::string* search, TaglinePlace* place) {
   std::string text;
   if (!ReadSearch(&text)) {
@@ -179,8 +180,8 @@ void Search(std::string* search, TaglinePlace* place) {
     return ShowKeyLine();
   }
   TaglinePlace found;
+  Write(kEraseLine);
   if (!DrawWithOptions(text, &found)) {
-    Write(kEraseLine);
     Write("no tagline matches \"");
     WriteShown(text);
     Write("\"\n");
@@ -205,10 +206,17 @@ void PickTagline() {
     switch (NextKey()) {
       case Key::Take: return LeaveTerminal();
       case Key::Another:
-        // Only a search can leave nothing to draw, and it left some a
-        // moment ago; should the files have changed since, the tagline
-        // shown stays.
-        if (DrawWithOptions(search, &place)) ShowTagline(place);
+        // The key line goes first: a warning of the draw (a tagline file
+        // gone) starts a line of its own where the console is the
+        // terminal. Only a search can leave nothing to draw, and it left
+        // some a moment ago; should the files have changed since, the
+        // tagline shown stays.
+        Write(kEraseLine);
+        if (DrawWithOptions(search, &place)) {
+          ShowTagline(place);
+        } else {
+          ShowKeyLine();
+        }
         break;
       case Key::Search: Search(&search, &place); break;
       case Key::None:

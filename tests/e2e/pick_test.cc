@@ -29,6 +29,11 @@ std::string Showing(std::size_t line) {
              "\x1b[0m\r\n", kKeys);
 }
 
+// What a draw after Space or a search shows: the key line (or the search
+// line) goes first, so that a warning of the draw, where the console is
+// the terminal, starts a line of its own.
+std::string DrawnAgain(std::size_t line) { return Cat(kErase, Showing(line)); }
+
 // The line of a plain draw from the one set of three lines.
 std::size_t DrawnLine(Generator& generator) {
   generator.Below(1);
@@ -121,7 +126,7 @@ TEST_P(Pick, SpaceAndNDrawAgainWithTheSameOptions) {
     Dir.Write("msg.txt", "Hi\n");
     RunResult run = RunPick(7, script, args);
     EXPECT_EQ(run.Status, 0);
-    EXPECT_EQ(run.TerminalOut, Showing(first) + Showing(second) + Showing(third) + kErase);
+    EXPECT_EQ(run.TerminalOut, Showing(first) + DrawnAgain(second) + DrawnAgain(third) + kErase);
     EXPECT_EQ(Dir.Read("msg.txt"), Cat("Hi\n", kPets[third - 1], "\n"));
   }
 }
@@ -144,7 +149,7 @@ TEST_P(Pick, SearchDrawsAmongTheTaglinesThatHoldItAndSpaceGoesOnThere) {
   EXPECT_EQ(run.Status, 0);
   EXPECT_EQ(run.TerminalOut,
             Cat(Showing(first), kErase, "/", kErase, "/d", kErase, "/do", kErase, "/dox", kErase,
-                "/do", kErase, "/dog", Showing(found), Showing(again), kErase));
+                "/do", kErase, "/dog", DrawnAgain(found), DrawnAgain(again), kErase));
   EXPECT_EQ(Dir.Read("msg.txt"), Cat("Hi\n", kPets[again - 1], "\n"));
 
   Generator cafe{4};
@@ -160,7 +165,7 @@ TEST_P(Pick, SearchDrawsAmongTheTaglinesThatHoldItAndSpaceGoesOnThere) {
   MatchedLine(cafe, {3});
   EXPECT_EQ(edited.TerminalOut,
             Cat(Showing(shown), kErase, "/", kErase, "/c", kErase, "/ca", kErase, "/caf", kErase,
-                "/caf\xE2\x94\x9C", kErase, "/caf\xC3\xA9", kErase, "/caf", Showing(3), kErase));
+                "/caf\xE2\x94\x9C", kErase, "/caf\xC3\xA9", kErase, "/caf", DrawnAgain(3), kErase));
 }
 
 TEST_P(Pick, ASearchThatFindsNothingOrIsLeftKeepsTheTaglineShown) {
