@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <string>
 
+/// Whether the byte continues a UTF-8 sequence (10xxxxxx).
+inline bool IsUtf8Continuation(unsigned char b) { return (b & 0xC0) == 0x80; }
+
 /// Outcome of decoding one UTF-8 sequence.
 struct Utf8Step {
   int Length = 0;         // bytes of a valid sequence, 0 when invalid

@@ -22,9 +22,8 @@ int OpenLocked(std::string_view path, int flags, OsLockRange range, OsPlace* pla
                bool mayCreate) {
   // The clock the lock's own wait goes by (OsLock).
   const double start = MonotonicSeconds();
-  for (bool first = true;; first = false) {
-    // Nothing has been waited for before the first try.
-    double waited = first ? 0 : MonotonicSeconds() - start;
+  for (;;) {
+    double waited = MonotonicSeconds() - start;
     if (waited >= kLockWaitSeconds) FailInUse(path);
     int rc = OsOpenForWriting(path, flags, place, fd, mayCreate);
     if (rc != 0) return rc;

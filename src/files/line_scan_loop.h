@@ -1,9 +1,12 @@
 // The scanning loops, shared by every path. Each path's file includes this
-// with its own `Masks` routine, which sets bit i of `cr`, `lf` and `sub` when
-// byte i of a 64-byte block is a CR, an LF or a Ctrl-Z, and its own
-// `CountChunk`, which counts the line ends of a chunk as fast as it can. Everything here has
-// internal linkage: each path compiles its own copy with its own instruction
-// set, so no copy built for a wider set can be picked for another path.
+// with its own routines for a 64-byte block: one that gives BlockMasks (bit
+// i of Cr, Lf and Sub when byte i is a CR, an LF or a Ctrl-Z), for counting
+// and finding, and one that gives EndMasks (bit i of Ends when byte i is a
+// CR or an LF, and whether the block holds a Ctrl-Z or a byte of 0x80 or
+// above), for listing; and its own `CountChunk`, which counts the line ends
+// of a chunk as fast as it can. Everything here has internal linkage: each
+// path compiles its own copy with its own instruction set, so no copy built
+// for a wider set can be picked for another path.
 #pragma once
 
 #include <bit>

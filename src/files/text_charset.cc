@@ -22,8 +22,6 @@ std::size_t SkipAscii(const unsigned char* p, std::size_t n, std::size_t i) {
   return i;
 }
 
-bool IsContinuationByte(unsigned char b) { return (b & 0xC0) == 0x80; }
-
 std::string Utf8ToCp437(std::string_view text) {
   auto* p = reinterpret_cast<const unsigned char*>(text.data());
   std::string out;
@@ -84,7 +82,9 @@ Charset CharsetOf(std::string_view text) {
 
 Charset CharsetOfEnd(std::string_view lastBytes) {
   // A UTF-8 character has at most three bytes after its first.
-  for (int i = 0; i < 3 && !lastBytes.empty() && IsContinuationByte(lastBytes[0]); ++i)
+  for (int i = 0;
+       i < 3 && !lastBytes.empty() && IsUtf8Continuation(static_cast<unsigned char>(lastBytes[0]));
+       ++i)
     lastBytes.remove_prefix(1);
   return CharsetOf(lastBytes);
 }

@@ -26,21 +26,28 @@ void PassOverByteOrderMark(TextFile& file) {
     file.Io.Pos = sizeof kMark;
 }
 
+// Reads up to `size` bytes into the buffer after its first `at`, which
+// stay; the bytes read. A long count or skip reads for a while: a break
+// pressed meanwhile is acted on between reads, not only at the next console
+// line.
+std::size_t ReadMore(TextFile& file, std::size_t at, std::size_t size) {
+  ActOnPendingBreak();
+  std::size_t got = 0;
+  int rc = OsRead(file.Io.Fd, file.Buffer + at, size, &got);
+  file.Io.BytesRead += got;
+  file.Io.Len = at + got;
+  if (rc != 0) SetFileResult(rc);
+  if (got == 0) file.Io.AtPhysicalEnd = true;
+  return got;
+}
+
 // Makes sure a byte is buffered; false at the physical end or on a failure.
 bool FillBuffer(TextFile& file) {
   if (file.Io.Pos < file.Io.Len) return true;
   if (file.Io.AtPhysicalEnd) return false;
-  // A long count or skip reads for a while: a break pressed meanwhile is
-  // acted on between reads, not only at the next console line.
-  ActOnPendingBreak();
   std::size_t size = file.Io.BytesRead < kFirstReadsSpan ? kFirstReadSize : kTextBufferSize;
-  std::size_t got = 0;
-  int rc = OsRead(file.Io.Fd, file.Buffer, size, &got);
-  file.Io.BytesRead += got;
   file.Io.Pos = 0;
-  file.Io.Len = got;
-  if (rc != 0) SetFileResult(rc);
-  if (got == 0) file.Io.AtPhysicalEnd = true;
+  std::size_t got = ReadMore(file, 0, size);
   if (file.Io.AtFileStart) {
     // The first read of a regular file holds its first three bytes whenever
     // the file has them. Every reading routine comes through here, so
@@ -180,13 +187,7 @@ std::string_view PeekBytes(TextFile& file, std::size_t count) {
     std::memmove(file.Buffer, file.Buffer + file.Io.Pos, file.Io.Len - file.Io.Pos);
     file.Io.Len -= file.Io.Pos;
     file.Io.Pos = 0;
-    ActOnPendingBreak();
-    std::size_t got = 0;
-    int rc = OsRead(file.Io.Fd, file.Buffer + file.Io.Len, kFirstReadSize, &got);
-    file.Io.BytesRead += got;
-    file.Io.Len += got;
-    if (rc != 0) SetFileResult(rc);
-    if (got == 0) file.Io.AtPhysicalEnd = true;
+    ReadMore(file, file.Io.Len, kFirstReadSize);
   }
   return {reinterpret_cast<const char*>(file.Buffer + file.Io.Pos), file.Io.Len - file.Io.Pos};
 }

@@ -1,12 +1,7 @@
 #include "files/utf8_cut.h"
 
 #include "build/terminal_text.h"
-
-namespace {
-
-bool IsContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
-
-}  // namespace
+#include "build/utf8_codec.h"
 
 std::string_view CutAtWholeCharacter(std::string_view text, std::size_t limit) {
   if (text.size() <= limit) return text;
@@ -15,7 +10,7 @@ std::string_view CutAtWholeCharacter(std::string_view text, std::size_t limit) {
   // before the limit that is no continuation byte.
   std::size_t cut = limit;
   if (IsValidUtf8(text))
-    while (cut > 0 && IsContinuationByte(text[cut])) --cut;
+    while (cut > 0 && IsUtf8Continuation(static_cast<unsigned char>(text[cut]))) --cut;
   return text.substr(0, cut);
 }
 

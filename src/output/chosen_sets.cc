@@ -4,6 +4,7 @@
 
 #include "config/config_entry.h"
 #include "output/random.h"
+#include "output/tagline_filter.h"
 #include "run/run_control.h"
 #include "run/settings.h"
 
@@ -24,12 +25,10 @@ Chosen& ChosenOnes() {
   return chosen;
 }
 
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
 bool SameName(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i)
-    if (Lower(a[i]) != Lower(b[i])) return false;
+    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
   return true;
 }
 

@@ -26,14 +26,10 @@ void Offer(Reservoir& reservoir, const PassedTagline& passed) {
 
 bool DrawPassingTagline(const TaglineFilter& filter, TaglinePlace* place) {
   Reservoir fresh, recent;
-  // Hashing every tagline costs a little: only when there is a recent one.
-  const bool anyRecent = AnyRecentTaglines();
   StartTaglinePass();
   PassedTagline passed;
-  while (NextPassingTagline(filter, &passed)) {
-    bool isRecent = anyRecent && IsRecentHash(TaglineHash(passed.Tagline));
-    Offer(isRecent ? recent : fresh, passed);
-  }
+  while (NextPassingTagline(filter, &passed))
+    Offer(IsRecentTagline(passed.Tagline) ? recent : fresh, passed);
   const Reservoir& taken = fresh.Offered > 0 ? fresh : recent;
   if (taken.Offered == 0) return false;
   ChosenTagline = taken.Tagline;

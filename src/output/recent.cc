@@ -148,6 +148,16 @@ bool ReadRewritten(const Rewrite& rewrite, std::string* bytes) {
   return ReadRest(RewriteTarget(rewrite), 4096, bytes);
 }
 
+// Takes the bytes read into the cache (`read` false: they could not be
+// read) as its hashes; bytes that are none are taken as an empty cache,
+// with the warning.
+void TakeCacheBytes(Cache& cache, bool read) {
+  if (read && ParseCache(cache.Bytes, &cache.Hashes)) return;
+  WarnUnreadable(cache.Path);
+  cache.Bytes.clear();
+  cache.Hashes.clear();
+}
+
 // Reads the cache at its path under its shared lock, so that a run
 // rewriting it is never read half way. Missing: empty.
 void ReadCache(Cache& cache) {
@@ -158,11 +168,7 @@ void ReadCache(Cache& cache) {
   bool read = rc == 0 && LockOrFail(fd, cache.Path, false, OsLockRange::Contents) == 0 &&
               ReadWhole(fd, &cache.Bytes);
   if (rc == 0) OsClose(fd, false);
-  if (!read || !ParseCache(cache.Bytes, &cache.Hashes)) {
-    WarnUnreadable(cache.Path);
-    cache.Bytes.clear();
-    cache.Hashes.clear();
-  }
+  TakeCacheBytes(cache, read);
 }
 
 // The last `count` hashes.
@@ -206,11 +212,7 @@ int BeginCacheRewrite(const Cache& cache, Rewrite* rewrite) {
 bool ReadHeldCache(Cache& cache) {
   if (BeginCacheRewrite(cache, &cache.Rewriting) != 0) return false;
   cache.Held = true;
-  if (!ReadRewritten(cache.Rewriting, &cache.Bytes) || !ParseCache(cache.Bytes, &cache.Hashes)) {
-    WarnUnreadable(cache.Path);
-    cache.Bytes.clear();
-    cache.Hashes.clear();
-  }
+  TakeCacheBytes(cache, ReadRewritten(cache.Rewriting, &cache.Bytes));
   return true;
 }
 
@@ -230,13 +232,19 @@ std::vector<std::uint64_t> HashesUnderLock(const Cache& cache, const Rewrite& re
   return hashes;
 }
 
-}  // namespace
-
+// The hash by which the cache knows a tagline: 64-bit FNV-1a of its bytes.
 std::uint64_t TaglineHash(std::string_view tagline) {
   std::uint64_t hash = 0xcbf29ce484222325u;
   for (unsigned char c : tagline) hash = (hash ^ c) * 0x100000001b3u;
   return hash;
 }
+
+bool IsRecentHash(std::uint64_t hash) {
+  const std::vector<std::uint64_t>& recent = TheCache().Recent;
+  return std::binary_search(recent.begin(), recent.end(), hash);
+}
+
+}  // namespace
 
 void LoadRecentTaglines(CacheHold hold) {
   const ChoiceSettings& choice = gSettings.Choice;
@@ -251,13 +259,6 @@ void LoadRecentTaglines(CacheHold hold) {
   KeepLast(cache.Recent, choice.FreshCount);
   std::sort(cache.Recent.begin(), cache.Recent.end());
   gAnyRecent = !cache.Recent.empty();
-}
-
-bool AnyRecentTaglines() { return gAnyRecent; }
-
-bool IsRecentHash(std::uint64_t hash) {
-  const std::vector<std::uint64_t>& recent = TheCache().Recent;
-  return std::binary_search(recent.begin(), recent.end(), hash);
 }
 
 bool IsRecentTagline(std::string_view tagline) {

@@ -4,16 +4,13 @@
 // The file is $XDG_STATE_HOME/quipsmith/recent (~/.local/state/quipsmith/
 // recent when the variable is unset, empty or not an absolute path): one
 // line per tagline, oldest first, each the 64-bit hash of the tagline's
-// bytes (TaglineHash) in 16 lowercase hexadecimal digits and an LF; at most
-// as many lines as --fresh asks for. It is replaced whole under its lock, so
-// that runs that overlap lose none of each other's lines.
+// bytes (FNV-1a) in 16 lowercase hexadecimal digits and an LF; at most as
+// many lines as --fresh asks for. It is rewritten in place under its lock,
+// so that runs that overlap lose none of each other's lines.
 #pragma once
 
 #include <cstdint>
 #include <string_view>
-
-/// The hash by which the cache knows a tagline: 64-bit FNV-1a of its bytes.
-std::uint64_t TaglineHash(std::string_view tagline);
 
 /// How long the cache stays locked once it is read: for the read alone, or
 /// through a draw that is short, to the tagline's RememberTagline, which then
@@ -27,12 +24,9 @@ enum class CacheHold : std::uint8_t { ForTheRead, ThroughTheDraw };
 /// empty with a warning, and is replaced when the run adds its tagline.
 void LoadRecentTaglines(CacheHold hold);
 
-/// True when there are recent taglines to pass over.
-bool AnyRecentTaglines();
-
-/// True when the tagline, or the tagline of that hash, is a recent one.
+/// True when the tagline is a recent one. Without recent taglines no
+/// tagline is hashed, so a pass over whole files costs nothing more.
 bool IsRecentTagline(std::string_view tagline);
-bool IsRecentHash(std::uint64_t hash);
 
 /// With --fresh (nothing otherwise): adds the tagline to the cache, which
 /// keeps the last --fresh lines. Its directory is made (mode 0700) when

@@ -5,11 +5,9 @@
 
 namespace {
 
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
 std::string Lowered(std::string_view text) {
   std::string lowered(text);
-  for (char& c : lowered) c = Lower(c);
+  for (char& c : lowered) c = LowerAscii(c);
   return lowered;
 }
 
@@ -38,7 +36,7 @@ bool TaglinePasses(const TaglineFilter& filter, std::string_view tagline) {
   // and each text looked for in that.
   char lowered[kTaglineCapacity];
   std::size_t n = tagline.size() < sizeof lowered ? tagline.size() : sizeof lowered;
-  for (std::size_t i = 0; i < n; ++i) lowered[i] = Lower(tagline[i]);
+  for (std::size_t i = 0; i < n; ++i) lowered[i] = LowerAscii(tagline[i]);
   std::string_view text(lowered, n);
   for (const std::string& wanted : filter.Texts)
     if (text.find(wanted) == std::string_view::npos) return false;

@@ -18,6 +18,12 @@ struct TaglineFilter {
 /// a pick as one more text (none when empty).
 TaglineFilter FilterOf(const ChoiceSettings& choice, std::string_view search = {});
 
+/// The byte with an ASCII capital as its small letter: how --match and
+/// --set compare letters.
+inline char LowerAscii(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
 /// True when the filter passes every tagline.
 bool FilterPassesAll(const TaglineFilter& filter);
 

@@ -12,7 +12,6 @@
 #include "files/line_views.h"
 #include "files/text_file.h"
 #include "output/chosen_sets.h"
-#include "output/selection.h"
 #include "output/tagline_cut.h"
 
 namespace {

@@ -14,7 +14,7 @@ constexpr std::string_view kFresh = "--fresh";
 // A count of characters or taglines: decimal digits only, no sign, no
 // blanks, at most 2^32 - 1.
 bool ReadCount(std::string_view text, std::uint32_t* value) {
-  if (text.empty() || text.find_first_not_of("0123456789") != std::string_view::npos) return false;
+  // An unsigned from_chars takes neither a sign nor a blank.
   auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), *value);
   return error == std::errc() && end == text.data() + text.size();
 }
