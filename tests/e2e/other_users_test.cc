@@ -144,7 +144,9 @@ TEST_P(OtherUsers, UpdateRewritesOnlyTheFileItLoaded) {
         options.ExtraEnv = {"QUIP_FAULT=rename:1:signal:19"};
         options.WhileRunning = SwapOnceStopped;
       } else {
-        const std::string held = Cat(GetParam().Banner, "\n", UpdatingLine("att/QUIP.CFG"));
+        // Held once the configuration is loaded and its set counted.
+        const std::string held =
+            Cat(GetParam().Banner, "\n", UpdatingLine("att/QUIP.CFG"), Progress("A"));
         options.OutputRoom = static_cast<int>(held.size());
         options.WhileRunning = SwapOnceHeld;
       }

@@ -408,7 +408,8 @@ TEST_P(Overlap, ADrawIsNotHeldUpWhileAnUpdateCounts) {
     meanwhile.Dir = &dir;
     meanwhile.Id = &GetParam();
     RunOptions options;
-    const std::string held = Cat(GetParam().Banner, "\n", UpdatingLine("QUIP.CFG"));
+    const std::string held =
+        Cat(GetParam().Banner, "\n", UpdatingLine("QUIP.CFG"), Progress("Tags"));
     options.OutputRoom = static_cast<int>(held.size());
     options.WhileRunning = [](const RunningChild& child, void* data) {
       auto* m = static_cast<Meanwhile*>(data);

@@ -63,10 +63,16 @@ void StartChild(const ExecVectors& exec, const RunOptions& options, int inFd, in
   dup2(errFd, 2);
   if (options.Terminal) ioctl(1, TIOCSCTTY, 0);
   for (int fd = 3; fd < 256; ++fd) close(fd);
-  signal(SIGPIPE, SIG_DFL);
-  signal(SIGINT, SIG_DFL);
+  // Every signal as a shell started from a terminal hands it over, whatever
+  // the test process was given: started with & or under nohup it ignores
+  // SIGQUIT or SIGHUP, which the tests send.
+  struct sigaction defaults = {};
+  defaults.sa_handler = SIG_DFL;
+  for (int sig = 1; sig < NSIG; ++sig) sigaction(sig, &defaults, nullptr);
+  sigset_t none;
+  sigemptyset(&none);
+  sigprocmask(SIG_SETMASK, &none, nullptr);
   if (!options.Cwd.empty() && chdir(options.Cwd.c_str()) != 0) ChildFail("chdir");
-  signal(SIGXFSZ, SIG_DFL);
   if (options.FileSizeLimit >= 0) {
     struct rlimit limit = {static_cast<rlim_t>(options.FileSizeLimit),
                            static_cast<rlim_t>(options.FileSizeLimit)};
