@@ -263,6 +263,8 @@ int OsOpenForWriting(std::string_view path, int flags, OsPlace* place, int* fd, 
     }
     int got = OpenInPlace(*place, flags, mayCreate);
     if (got >= 0) {
+      // A failure on it later names the file as the user named it.
+      OsNameDescriptor(got, path);
       *fd = got;
       return 0;
     }

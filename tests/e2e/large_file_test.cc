@@ -103,7 +103,7 @@ TEST_P(LargeFile, CollectFindsTheTaglinesOfTheWholeFileUpToTheMark) {
     options.Cwd = dir.Path;
     options.ExtraEnv = {Cat("QUIP_FAULT=read:", std::to_string(n), ":5")};
     RunResult failed = RunProcess(GetParam().Faults, {"--collect", "tags.txt", "msg.txt"}, options);
-    ExpectRuntimeError(GetParam(), failed, 5, std::nullopt, "Input/output error", "\n",
+    ExpectRuntimeError(GetParam(), failed, 5, std::nullopt, "tags.txt: Input/output error", "\n",
                        GetParam().FaultsName);
     EXPECT_TRUE(dir.Read("tags.txt") == file) << "read " << n << " failed, and tags.txt changed";
   }
