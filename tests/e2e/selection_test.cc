@@ -9,6 +9,7 @@
 #include <chrono>
 #include <set>
 
+#include "e2e/choice_fixture.h"
 #include "e2e/e2e_fixture.h"
 
 namespace {
@@ -56,7 +57,7 @@ TEST_P(Selection, FileOfEmptyLinesFails) {
 TEST_P(Selection, NoExistingTaglineFileFails) {
   // A missing file, an empty name and a directory all count as missing,
   // and each is named once, in the order the draws meet them (each is met
-  // among the 50 but with a chance of (2/3)^50), before the error line.
+  // among the 50 but with a chance of (3/4)^50), before the error line.
   RunDir dir;
   dir.MakeDir("adir");
   dir.WriteConfig({EntryRecord("Gone", "gone.txt", 1), EntryRecord("Empty", "", 1),
@@ -74,31 +75,31 @@ TEST_P(Selection, NoExistingTaglineFileFails) {
 }
 
 TEST_P(Selection, AMissingFileIsNamedBeforeTheTagline) {
-  // Of two sets the missing one is met first in about half of all runs:
-  // named once then, however often it is drawn, and not at all otherwise.
-  // With --quiet the warning goes to standard error.
+  // A draw that meets the missing set first names it once, however often
+  // it is drawn after, and one that meets the other set first names
+  // nothing; the fault-test build takes its seed from QUIP_SEED, so a seed
+  // of each kind is known beforehand. With --quiet the warning goes to
+  // standard error.
   RunDir dir;
   dir.Write("tags.txt", "Carpe diem.\r\n");
   dir.WriteConfig({EntryRecord("Moved", "moved/old.tag", 1), EntryRecord("Tags", "tags.txt", 1)});
   const std::string warning = MissingFileLine("moved/old.tag");
-  const std::string plain = Screen(GetParam(), {"Carpe diem."});
-  const std::string warned = Screen(GetParam(), {warning, "Carpe diem."});
-  std::set<std::string> seen;
-  for (int i = 0; i < 24; ++i) {
-    RunResult run = dir.Run(GetParam(), {"/P"});
-    ASSERT_EQ(run.Status, 0);
-    EXPECT_TRUE(run.Out == plain || run.Out == warned) << run.Out;
-    seen.insert(run.Out);
-    RunResult quiet = dir.Run(GetParam(), {"-q", "/P"});
-    ASSERT_EQ(quiet.Status, 0);
+  for (bool missingFirst : {true, false}) {
+    SCOPED_TRACE(missingFirst ? "the missing set first" : "the other set first");
+    std::uint32_t seed = 0;
+    while ((choice::Generator{seed}.Below(2) == 0) != missingFirst) ++seed;
+    RunOptions options;
+    options.Cwd = dir.Path;
+    options.ExtraEnv = {Cat("QUIP_SEED=", std::to_string(seed))};
+    RunResult run = RunProcess(GetParam().Faults, {"/P"}, options);
+    EXPECT_EQ(run.Status, 0);
+    EXPECT_EQ(run.Out, missingFirst ? Screen(GetParam(), {warning, "Carpe diem."})
+                                    : Screen(GetParam(), {"Carpe diem."}));
+    RunResult quiet = RunProcess(GetParam().Faults, {"-q", "/P"}, options);
+    EXPECT_EQ(quiet.Status, 0);
     EXPECT_EQ(quiet.Out, "");
-    EXPECT_TRUE(quiet.Err.empty() || quiet.Err == warning + "\n") << quiet.Err;
-    // A seed of its own for the next run: QUIP's clock counts hundredths.
-    struct timespec pause = {0, 10000000};
-    nanosleep(&pause, nullptr);
+    EXPECT_EQ(quiet.Err, missingFirst ? warning + "\n" : "");
   }
-  // Each kind of run is missing with a chance of 2^-24.
-  EXPECT_EQ(seen.size(), 2u);
 }
 
 TEST_P(Selection, OnlyLinesUpToTheQuantityAreChosen) {
