@@ -121,13 +121,16 @@ TEST_P(Pick, SpaceAndNDrawAgainWithTheSameOptions) {
     auto next = [&] { return matching ? MatchedLine(generator, {2, 3}) : DrawnLine(generator); };
     std::size_t first = next(), second = next(), third = next();
     Script script{{{kKeys, " "}, {kKeys, "n"}, {kKeys, "\r"}}};
-    std::vector<std::string> args = {"/CL2", "/O", "msg.txt"};
+    // With --fresh the cache, empty at first, gets the tagline taken alone.
+    std::vector<std::string> args = {"/CL2", "/O", "msg.txt", "--fresh", "5"};
     if (matching) args.insert(args.end(), {"--match", "DOG"});
     Dir.Write("msg.txt", "Hi\n");
+    std::remove(CachePath().c_str());
     RunResult run = RunPick(7, script, args);
     EXPECT_EQ(run.Status, 0);
     EXPECT_EQ(run.TerminalOut, Showing(first) + DrawnAgain(second) + DrawnAgain(third) + kErase);
     EXPECT_EQ(Dir.Read("msg.txt"), Cat("Hi\n", kPets[third - 1], "\n"));
+    EXPECT_EQ(ReadFileBytes(CachePath()), choice::CacheLine(kPets[third - 1]));
   }
 }
 
