@@ -243,7 +243,7 @@ inline void ExpectRuntimeError(const ProgramIdentity& id, const RunResult& run, 
 class FifoReader {
  public:
   explicit FifoReader(const std::string& path)
-      : fd_(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)) {
+      : path_(path), fd_(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)) {
     if (fd_ >= 0) thread_ = std::thread([this] { ReadToTheEnd(); });
   }
   FifoReader(const FifoReader&) = delete;
@@ -255,9 +255,15 @@ class FifoReader {
 
   bool Opened() const { return fd_ >= 0; }
 
-  /// What was read once the end came (or nothing came for 30 seconds).
+  /// What was read once the end came, after the run has ended. A writer
+  /// that comes and goes now ends the read also where the run never opened
+  /// the FIFO, which would otherwise wait 30 seconds for one.
   std::string Finish() {
-    if (thread_.joinable()) thread_.join();
+    if (thread_.joinable()) {
+      int writer = open(path_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+      if (writer >= 0) close(writer);
+      thread_.join();
+    }
     return got_;
   }
 
@@ -274,6 +280,7 @@ class FifoReader {
     }
   }
 
+  std::string path_;
   int fd_;
   std::string got_;
   std::thread thread_;
