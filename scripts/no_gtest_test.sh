@@ -38,4 +38,11 @@ fi
 printf '%s\n' "$said" | grep -q "apt-get install libgtest-dev" ||
   fail "make test without GoogleTest did not name the package: $said"
 [ ! -e "$build/quip" ] || fail "make test built the programs before it stopped"
+# One program built whole shows that nothing of the programs needs GoogleTest.
+jobs=$(getconf _NPROCESSORS_ONLN 2>/dev/null || echo 2)
+if ! out=$("$cmake" --build "$build" --target quip2 -j "$jobs" 2>&1); then
+  printf '%s\n' "$out" >&2
+  fail "quip2 did not build without GoogleTest"
+fi
+[ -x "$build/quip2" ] || fail "no quip2 was built without GoogleTest"
 exit $failed
