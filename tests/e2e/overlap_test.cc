@@ -462,7 +462,10 @@ TEST_P(Overlap, FreshRunsAtOnceLoseNoRecentTagline) {
   dir.OneSet(TextLines(taglines), static_cast<std::int32_t>(taglines.size()));
   dir.MakeDir("state/quipsmith");
   const std::string cache = dir.Write("state/quipsmith/recent", "");
-  for (auto [room, matching] : {std::pair{100, false}, {10, false}, {100, true}, {10, true}}) {
+  for (auto [roomOf, matchingOf] : {std::pair{100, false}, {10, false}, {100, true}, {10, true}}) {
+    // Copies the runs' lambda can capture (clang++ 14 captures no binding).
+    const int room = roomOf;
+    const bool matching = matchingOf;
     SCOPED_TRACE(Cat(std::to_string(room), matching ? " --match" : ""));
     dir.Write("state/quipsmith/recent", "");
     int lockFd = TakeLock(cache, kWriting);
