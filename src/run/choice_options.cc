@@ -14,9 +14,13 @@ constexpr std::string_view kFresh = "--fresh";
 // A count of characters or taglines: decimal digits only, no sign, no
 // blanks, at most 2^32 - 1.
 bool ReadCount(std::string_view text, std::uint32_t* value) {
-  // An unsigned from_chars takes neither a sign nor a blank.
-  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), *value);
-  return error == std::errc() && end == text.data() + text.size();
+  // An unsigned from_chars takes neither a sign nor a blank; it stores what
+  // it read of a text that holds more, so the value is taken only whole.
+  std::uint32_t read = 0;
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), read);
+  if (error != std::errc() || end != text.data() + text.size()) return false;
+  *value = read;
+  return true;
 }
 
 }  // namespace
